@@ -1,0 +1,17 @@
+# add_project_test(NAME SOURCES... [LIBS ...] [LABELS ...] [ENV ...])
+# One place that turns a test source list into a CTest entry.
+include_guard(GLOBAL)
+function(add_project_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    add_test(NAME ${name} COMMAND ${name})
+    set(env "QT_QPA_PLATFORM=offscreen" "BRENMAR_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+            "BRENMAR_FIXTURES=${PROJECT_SOURCE_DIR}/tests/data")
+    list(APPEND env ${T_ENV})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    if(T_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    endif()
+endfunction()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "whois/Text.h"
+
+#include <vector>
+
+namespace brenmar {
+
+// What the query exchange uses of the main window.
+class ExchangeWindow {
+  public:
+    virtual ~ExchangeWindow() = default;
+    virtual Text queryText() const = 0;
+    virtual Text serverText() const = 0;
+    // Status texts are display-only and never stored or sent, so they travel as UTF-8.
+    virtual void setStatusText(const std::string& utf8) = 0;
+    // The decoded lines of one read event, in order; the pane appends each by its text model,
+    // in one edit operation.
+    virtual void appendLines(const std::vector<Text>& lines) = 0;
+};
+
+} // namespace brenmar
