@@ -1,0 +1,125 @@
+#include "servers/TextListFile.h"
+
+#include "platform/Exceptions.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brenmar {
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+
+// Closes the descriptor on every way out; a failed close after writing is reported by
+// WriteTextListFile itself.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+  private:
+    int fd_;
+};
+
+} // namespace
+
+std::vector<Text> ParseTextList(TextView bytes) {
+    const auto nul = bytes.find('\0');
+    if (nul != TextView::npos)
+        bytes = bytes.substr(0, nul);
+
+    std::vector<Text> lines;
+    std::size_t begin = 0;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const char c = bytes[pos];
+        if (c != CR && c != LF) {
+            ++pos;
+            continue;
+        }
+        lines.emplace_back(bytes.substr(begin, pos - begin));
+        // Only CR followed by LF is one line end; LF followed by CR is two.
+        const bool crLf = c == CR && pos + 1 < bytes.size() && bytes[pos + 1] == LF;
+        pos += crLf ? 2 : 1;
+        begin = pos;
+    }
+    if (begin < bytes.size())
+        lines.emplace_back(bytes.substr(begin));
+    return lines;
+}
+
+Text FormatTextList(const std::vector<Text>& lines) {
+    Text bytes;
+    for (const Text& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::vector<Text> ReadTextListFile(const std::string& path) {
+    // O_NONBLOCK keeps a FIFO at that path from stalling the caller; regular files ignore it.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode))
+        throw EFOpenError(path);
+
+    Text bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EReadError();
+        }
+        if (got == 0)
+            break;
+        const TextView chunk(buffer, static_cast<std::size_t>(got));
+        // Nothing after a byte 0x00 belongs to the content, so there is no need to read on.
+        const auto nul = chunk.find('\0');
+        bytes.append(chunk.substr(0, nul));
+        if (nul != TextView::npos)
+            break;
+    }
+    return ParseTextList(bytes);
+}
+
+void WriteTextListFile(const std::string& path, const std::vector<Text>& lines) {
+    // Truncating in place, not replacing by rename: a file that may not be written keeps its
+    // content, and the file keeps its owner, mode and links.
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (file.get() < 0)
+        throw EFCreateError(path);
+
+    const Text bytes = FormatTextList(lines);
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(file.get(), bytes.data() + written, bytes.size() - written);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EWriteError();
+        }
+        written += static_cast<std::size_t>(put);
+    }
+    if (::close(file.release()) != 0)
+        throw EWriteError();
+}
+
+} // namespace brenmar

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "whois/Text.h"
+
+#include <string>
+#include <vector>
+
+namespace brenmar {
+
+// The plain line format of the list files: code page 932 bytes as they are, one line each.
+// Reading accepts CR LF, a lone CR and a lone LF as a line end; a byte 0x00 ends the content.
+std::vector<Text> ParseTextList(TextView bytes);
+
+// Every line followed by CR LF, the last one included; an empty list gives no bytes at all.
+Text FormatTextList(const std::vector<Text>& lines);
+
+// The lines of the whole file at `path`, a native (UTF-8) path.
+// Throws EFOpenError(path) when it cannot be opened for reading, EReadError when reading fails.
+std::vector<Text> ReadTextListFile(const std::string& path);
+
+// Creates the file at `path`, or empties it, and writes the lines.
+// Throws EFCreateError(path) when it cannot be created or emptied (the file then keeps its
+// content), EWriteError when writing fails.
+void WriteTextListFile(const std::string& path, const std::vector<Text>& lines);
+
+} // namespace brenmar

@@ -1,0 +1,47 @@
+"""A whois server on a loopback address for the end-to-end tests: records what it receives and
+answers with fixed bytes, optionally in small pieces. Every wait is bounded."""
+
+import socket
+import threading
+import time
+
+
+class LoopbackWhoisServer:
+    def __init__(self, reply: bytes, host: str = "127.0.0.3", port: int = 43,
+                 piece: int = 0, delay: float = 0.0):
+        self.reply = reply
+        self.piece = piece
+        self.delay = delay
+        self.received = b""
+        self.connections = 0
+        self.done = threading.Event()
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.sock.bind((host, port))
+        self.sock.listen(4)
+        self.sock.settimeout(60)
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self):
+        try:
+            conn, _ = self.sock.accept()
+        except OSError:
+            return
+        self.connections += 1
+        with conn:
+            conn.settimeout(20)
+            while not self.received.endswith(b"\r\n"):
+                chunk = conn.recv(4096)
+                if not chunk:
+                    break
+                self.received += chunk
+            step = self.piece or len(self.reply) or 1
+            for start in range(0, len(self.reply), step):
+                conn.sendall(self.reply[start:start + step])
+                if self.delay:
+                    time.sleep(self.delay)
+        self.done.set()
+
+    def close(self):
+        self.sock.close()

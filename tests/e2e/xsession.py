@@ -1,0 +1,77 @@
+"""An X display of its own (Xvfb) and key presses sent to it with xdotool, for tests that drive
+the real executable."""
+
+import os
+import shutil
+import subprocess
+import time
+
+
+def wait_until(condition, timeout: float, step: float = 0.1):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
+class XSession:
+    def __init__(self):
+        self.display = None
+        self.xvfb = None
+
+    def __enter__(self):
+        for number in range(91, 140):
+            if not os.path.exists(f"/tmp/.X{number}-lock"):
+                self.display = f":{number}"
+                break
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", self.display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{self.display[1:]}"), 15):
+            raise RuntimeError("Xvfb did not start")
+        return self
+
+    def __exit__(self, *exc):
+        self.xvfb.terminate()
+        self.xvfb.wait(10)
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env.pop("QT_QPA_PLATFORM", None)
+        env["QT_QPA_PLATFORM"] = "xcb"
+        return env
+
+    def run(self, *args, check=True, timeout=20):
+        return subprocess.run(list(args), env=self.env(), check=check, timeout=timeout,
+                              capture_output=True)
+
+    def window(self, name: str, timeout: float = 30):
+        def find():
+            out = self.run("xdotool", "search", "--onlyvisible", "--name", name, check=False)
+            ids = out.stdout.split()
+            return ids[0].decode() if ids else None
+        return wait_until(find, timeout, 0.2)
+
+    def focus(self, window_id: str):
+        self.run("xdotool", "windowfocus", "--sync", window_id, check=False)
+        time.sleep(0.3)
+
+    def key(self, *keys: str):
+        for k in keys:
+            self.run("xdotool", "key", "--delay", "60", k)
+            time.sleep(0.15)
+
+    def type(self, text: str):
+        self.run("xdotool", "type", "--delay", "40", text)
+        time.sleep(0.2)
+
+    def clipboard(self) -> bytes:
+        return self.run("xclip", "-o", "-selection", "clipboard", check=False).stdout
+
+    def screenshot(self, path: str):
+        if shutil.which("import"):
+            self.run("import", "-window", "root", path, check=False)
