@@ -2,6 +2,8 @@
 
 #include "whois/Text.h"
 
+#include <utility>
+
 namespace brenmar {
 
 // The bytes that appending `line` adds to a pane whose text is empty or ends with CR LF
@@ -15,6 +17,7 @@ class PaneText {
     void appendLine(TextView line);
     void clear() { text_.clear(); }
     const Text& text() const { return text_; }
+    // True when the text is neither empty nor ends with CR LF.
     bool endsOpen() const;
 
   private:

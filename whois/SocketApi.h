@@ -5,7 +5,14 @@
 namespace brenmar {
 
 // The kinds of a socket error event, in the order and with the values the exchange knows.
-enum class ErrorEvent { General = 0, Send = 1, Receive = 2, Connect = 3, Disconnect = 4, Accept = 5 };
+enum class ErrorEvent {
+    General = 0,
+    Send = 1,
+    Receive = 2,
+    Connect = 3,
+    Disconnect = 4,
+    Accept = 5
+};
 
 // What a client socket reports. Handlers run on the GUI thread, one at a time.
 class SocketEvents {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "whois/ExchangeWindow.h"
+#include "whois/ReceiveBuffer.h"
 #include "whois/SocketApi.h"
 #include "whois/Text.h"
 
@@ -32,7 +33,9 @@ class WhoisExchange : public SocketEvents {
   private:
     ExchangeWindow& window_;
     ClientSocketApi& socket_;
-    // ... ReceiveBuffer (see whois/ReceiveBuffer.h)
+    // Serves every query of the window's lifetime: a reply's bytes after its last LF begin the
+    // first line of the next reply.
+    ReceiveBuffer receiveBuffer_;
 };
 
 } // namespace brenmar
