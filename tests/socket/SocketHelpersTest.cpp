@@ -1,0 +1,106 @@
+#include "platform/SocketHostName.h"
+#include "platform/SocketLookup.h"
+#include "platform/WinsockErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <netdb.h>
+
+namespace brenmar {
+namespace {
+
+struct HostRow {
+    const char* name;
+    Text left;
+    Text right;
+    bool same;
+};
+
+class SameHostNameTest : public testing::TestWithParam<HostRow> {};
+
+TEST_P(SameHostNameTest, ComparesAsciiLettersWithoutCase) {
+    const HostRow& row = GetParam();
+    EXPECT_EQ(SameHostName(row.left, row.right), row.same);
+    EXPECT_EQ(SameHostName(row.right, row.left), row.same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SameHostNameTest,
+    testing::Values(HostRow{"Equal", "whois.jprs.jp", "whois.jprs.jp", true},
+                    HostRow{"AsciiCase", "whois.jprs.jp", "WHOIS.Jprs.JP", true},
+                    HostRow{"BothEmpty", "", "", true}, HostRow{"OneEmpty", "", "a", false},
+                    HostRow{"OtherName", "whois.jprs.jp", "whois.nic.ad.jp", false},
+                    HostRow{"Prefix", "whois.jp", "whois.jp.", false},
+                    HostRow{"BlanksCount", " whois.jp", "whois.jp", false},
+                    // 0x83 0x41 and 0x83 0x61 are two different katakana.
+                    HostRow{"TrailByteIsNoLetter", "\x83\x41", "\x83\x61", false},
+                    HostRow{"LetterAfterDoubleByte", "\x83\x41x", "\x83\x41X", true},
+                    HostRow{"NulIsAByte", Text("a\0b", 3), Text("a\0B", 3), true},
+                    HostRow{"NulAgainstOther", Text("a\0", 2), "a ", false}),
+    [](const testing::TestParamInfo<HostRow>& row) { return row.param.name; });
+
+struct ErrnoRow {
+    const char* name;
+    int posixErrno;
+    int winsock;
+};
+
+class ErrnoMappingTest : public testing::TestWithParam<ErrnoRow> {};
+
+TEST_P(ErrnoMappingTest, GivesTheWindowsSocketsNumber) {
+    EXPECT_EQ(WinsockErrorFromErrno(GetParam().posixErrno), GetParam().winsock);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ErrnoMappingTest,
+    testing::Values(ErrnoRow{"Refused", ECONNREFUSED, 10061},
+                    ErrnoRow{"TimedOut", ETIMEDOUT, 10060},
+                    ErrnoRow{"NetUnreachable", ENETUNREACH, 10051},
+                    ErrnoRow{"HostUnreachable", EHOSTUNREACH, 10065},
+                    ErrnoRow{"Reset", ECONNRESET, 10054}, ErrnoRow{"Aborted", ECONNABORTED, 10053},
+                    ErrnoRow{"WouldBlock", EAGAIN, 10035}, ErrnoRow{"BrokenPipe", EPIPE, 10058},
+                    ErrnoRow{"NoSystemMatch", EIO, 10107}),
+    [](const testing::TestParamInfo<ErrnoRow>& row) { return row.param.name; });
+
+TEST(LookupErrorTest, GivesTheWindowsSocketsNumber) {
+    EXPECT_EQ(WinsockErrorFromLookup(EAI_NONAME, 0), 11001);
+    EXPECT_EQ(WinsockErrorFromLookup(EAI_AGAIN, 0), 11002);
+    EXPECT_EQ(WinsockErrorFromLookup(EAI_FAIL, 0), 11003);
+    EXPECT_EQ(WinsockErrorFromLookup(EAI_NODATA, 0), 11004);
+    EXPECT_EQ(WinsockErrorFromLookup(EAI_SYSTEM, ECONNREFUSED), 10061);
+}
+
+TEST(WinsockErrorTextTest, EveryNumberTheLayerReportsHasItsOwnText) {
+    const std::string unknown = WinsockErrorText(-1);
+    for (int posixErrno = 1; posixErrno < 134; ++posixErrno) {
+        SCOPED_TRACE(posixErrno);
+        EXPECT_NE(WinsockErrorText(WinsockErrorFromErrno(posixErrno)), unknown);
+    }
+    for (int gaiError : {EAI_NONAME, EAI_AGAIN, EAI_FAIL, EAI_NODATA, EAI_MEMORY, EAI_FAMILY}) {
+        SCOPED_TRACE(gaiError);
+        EXPECT_NE(WinsockErrorText(WinsockErrorFromLookup(gaiError, 0)), unknown);
+    }
+}
+
+TEST(FailingCallMessageTest, NamesTheCallTheTextAndTheNumber) {
+    EXPECT_EQ(FailingCallMessage(11001, "ASync Lookup"),
+              "'ASync Lookup' API でWindows ソケットエラー: " + WinsockErrorText(11001) +
+                  " (11001)");
+    EXPECT_EQ(FailingCallMessage(10061, "connect"),
+              "'connect' API でWindows ソケットエラー: " + WinsockErrorText(10061) + " (10061)");
+}
+
+TEST(ResolveIPv4Test, LooksUpDottedNumbersAndRefusesNamesWithNul) {
+    const LookupResult dotted = ResolveIPv4("127.0.0.1");
+    EXPECT_EQ(dotted.winsockError, 0);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&dotted.ipv4Address);
+    EXPECT_EQ(bytes[0], 127);
+    EXPECT_EQ(bytes[3], 1);
+
+    // The resolver would see only "127.0.0.1"; the whole text names no host.
+    EXPECT_EQ(ResolveIPv4(Text("127.0.0.1\0.evil", 15)).winsockError, 11001);
+}
+
+} // namespace
+} // namespace brenmar
