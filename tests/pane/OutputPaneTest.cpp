@@ -1,0 +1,360 @@
+#include "Unit1/OutputPane.h"
+
+#include "whois/JisDecode.h"
+
+#include "QStringPrinter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStringDecoder>
+#include <QTest>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace brenmar {
+namespace {
+
+using namespace std::string_literals;
+
+// A byte-order mark in the expected text is a character like any other.
+QString U(const char* utf8) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8));
+}
+
+QStringList ShownLines(const OutputPane& pane) {
+    QStringList lines;
+    for (QTextBlock block = pane.document()->begin(); block.isValid(); block = block.next()) {
+        lines << block.text();
+    }
+    return lines;
+}
+
+void PutCaret(OutputPane& pane, int line, int column) {
+    QTextCursor cursor = pane.textCursor();
+    cursor.setPosition(pane.document()->findBlockByNumber(line).position() + column);
+    pane.setTextCursor(cursor);
+}
+
+// Text arrives from an input method as a committed string.
+void Type(OutputPane& pane, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(&pane, &event);
+}
+
+struct LineRow {
+    const char* name;
+    std::string bytes;
+    const char* shown;
+};
+
+const std::vector<LineRow>& LineRows() {
+    static const std::vector<LineRow> rows = {
+        {"ASCII", "Domain Name: EXAMPLE.JP", "Domain Name: EXAMPLE.JP"},
+        {"Shift_JIS Japanese", "[\x8F\xF3\x91\xD4] \x93\xFA\x96\x7B\x8C\xEA", "[状態] 日本語"},
+        {"UTF-8 Japanese", "[\xE7\x8A\xB6\xE6\x85\x8B] \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+         "[状態] 日本語"},
+        {"UTF-8 Korean, which has no code page 932 form", "\xED\x95\x9C\xEA\xB5\xAD", "한국"},
+        {"ISO-8859-1, not UTF-8", "Internet \xE1 \xCDslandi hf.", "Internet � ﾍslandi hf."},
+        {"valid as code page 932 and as UTF-8", "caf\xC3\xA9", "café"},
+        {"CR before the line break is not shown", "abc\r", "abc"},
+        {"UTF-8 line with its CR", "\xE6\x97\xA5\r", "日"},
+        {"Shift_JIS line with its CR", "\x93\xFA\r", "日"},
+        {"CR inside the line", "a\rb", "ab"},
+        {"two CRs at the end", "a\r\r", "a"},
+        {"bytes without a code page 932 character", "\x80\xA0\xFD\xFE\xFF", "�����"},
+        {"lead byte at the line's end", "A\x82", "A�"},
+        {"NEC row 13 ≒", "\x87\x90", "≒"},
+        {"JIS row 2 ≒", "\x81\xE0", "≒"},
+        {"NEC-selected IBM extension 纊", "\xED\x40", "纊"},
+        {"IBM extension 纊", "\xFA\x5C", "纊"},
+        {"UTF-8 byte-order mark",
+         "\xEF\xBB\xBF"
+         "abc",
+         "\xEF\xBB\xBF"
+         "abc"},
+        {"UTF-8 paragraph separator",
+         "a\xE2\x80\xA9"
+         "b",
+         "a�b"},
+        {"escape and tab", "\x1B(B\tx", "\x1B(B\tx"},
+        {"empty line", "", ""},
+    };
+    return rows;
+}
+
+TEST(OutputPane, ShowsEachLineAndGivesItsBytesBack) {
+    for (const LineRow& row : LineRows()) {
+        SCOPED_TRACE(row.name);
+        OutputPane pane;
+        pane.appendLines({row.bytes});
+        EXPECT_EQ(pane.text(), row.bytes + "\r\n");
+        EXPECT_EQ(ShownLines(pane), QStringList({U(row.shown), ""}));
+    }
+}
+
+TEST(OutputPane, OneCallPerLineAndOneCallForAllGiveTheSameText) {
+    OutputPane perLine;
+    OutputPane together;
+    perLine.setText("BrenmarWhois\r\n");
+    together.setText("BrenmarWhois\r\n");
+    std::vector<Text> lines;
+    Text expected = "BrenmarWhois\r\n";
+    QStringList shown = {"BrenmarWhois"};
+    for (const LineRow& row : LineRows()) {
+        perLine.appendLines({row.bytes});
+        lines.push_back(row.bytes);
+        expected += row.bytes + "\r\n";
+        shown << U(row.shown);
+    }
+    // One edit operation for the whole read event.
+    QSignalSpy changes(together.document(), &QTextDocument::contentsChange);
+    together.appendLines(lines);
+    EXPECT_EQ(changes.count(), 1);
+    shown << "";
+    EXPECT_EQ(perLine.text(), expected);
+    EXPECT_EQ(together.text(), expected);
+    EXPECT_EQ(ShownLines(perLine), shown);
+    EXPECT_EQ(ShownLines(together), shown);
+}
+
+struct AppendRow {
+    const char* name;
+    std::string before;
+    std::vector<Text> lines;
+    std::string after;
+};
+
+TEST(OutputPane, PlacesLineBreaksAndCutsAtNul) {
+    const AppendRow rows[] = {
+        {"first line into an empty pane", "", {"A"}, "A\r\n"},
+        {"after the start-up line", "BrenmarWhois\r\n", {"A", "B"}, "BrenmarWhois\r\nA\r\nB\r\n"},
+        {"an empty line", "X\r\n", {""}, "X\r\n\r\n"},
+        {"a text without a final CR LF gets CR LF before each line",
+         "X",
+         {"A", "B"},
+         "X\r\nA\r\nB"},
+        {"a hidden CR at the end leaves the text open", "X\r", {"A"}, "X\r\r\nA"},
+        {"a lone LF at the end leaves the text open", "X\n", {"A"}, "X\n\r\nA"},
+        {"0x00 cuts the line and its CR LF", "", {"A\0B\r"s, "C"}, "A\r\nC"},
+        {"a line beginning with 0x00 adds nothing after CR LF", "X\r\n", {"\0A"s}, "X\r\n"},
+        {"a line beginning with 0x00 adds CR LF alone to an open text",
+         "X",
+         {"\0A"s, "B"},
+         "X\r\nB\r\n"},
+        {"a line holding CR LF is two lines", "", {"A\r\nB"}, "A\r\nB\r\n"},
+    };
+    for (const AppendRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        OutputPane together;
+        OutputPane perLine;
+        OutputPane reference;
+        together.setText(row.before);
+        perLine.setText(row.before);
+        reference.setText(row.after);
+        together.appendLines(row.lines);
+        for (const Text& line : row.lines) {
+            perLine.appendLines({line});
+        }
+        EXPECT_EQ(together.text(), row.after);
+        EXPECT_EQ(perLine.text(), row.after);
+        EXPECT_EQ(ShownLines(together), ShownLines(reference));
+    }
+}
+
+struct SetTextRow {
+    const char* name;
+    std::string text;
+    QStringList shown;
+    std::string readBack;
+};
+
+TEST(OutputPane, SetTextTakesTheTextUpToNul) {
+    const SetTextRow rows[] = {
+        {"start-up line", "BrenmarWhois\r\n", {"BrenmarWhois", ""}, "BrenmarWhois\r\n"},
+        {"empty", "", {""}, ""},
+        {"no final CR LF", "a\r\nb", {"a", "b"}, "a\r\nb"},
+        {"taken up to 0x00", "ab\0cd\r\n"s, {"ab"}, "ab"},
+        {"lone CR and LF stay in their line", "a\rb\nc\r\r\n", {"abc", ""}, "a\rb\nc\r\r\n"},
+        {"each line in its own encoding",
+         "\xE6\x97\xA5\r\n\x93\xFA\r\n",
+         {U("日"), U("日"), ""},
+         "\xE6\x97\xA5\r\n\x93\xFA\r\n"},
+    };
+    for (const SetTextRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        OutputPane pane;
+        pane.appendLines({"old line"});
+        pane.setText(row.text);
+        EXPECT_EQ(ShownLines(pane), row.shown);
+        EXPECT_EQ(pane.text(), row.readBack);
+        EXPECT_EQ(pane.textCursor().position(), 0);
+        EXPECT_FALSE(pane.document()->isUndoAvailable());
+    }
+}
+
+struct EditRow {
+    const char* name;
+    std::string line;
+    int column;
+    QString typed;
+    std::string lineAfter;
+};
+
+TEST(OutputPane, EditedLineIsWrittenInTheEncodingItWasShownIn) {
+    const EditRow rows[] = {
+        {"UTF-8 line keeps UTF-8 and its CR", "\xE6\x97\xA5\xE6\x9C\xAC\r", 2, U("語"),
+         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r"},
+        {"UTF-8 line takes a character code page 932 lacks", "\xE6\x97\xA5", 1, U("한"),
+         "\xE6\x97\xA5\xED\x95\x9C"},
+        {"Shift_JIS line keeps Shift_JIS", "\x93\xFA\x96\x7B\r", 2, U("語"),
+         "\x93\xFA\x96\x7B\x8C\xEA\r"},
+        {"Shift_JIS line writes '?' for a character it lacks", "abc", 1, U("한"), "a?bc"},
+        {"a line with bytes that were no character", "Internet \xE1 \xCDslandi", 0, "!",
+         "!Internet ? \xCDslandi"},
+        {"a duplicate code becomes the code of its character", "\x87\x90", 1, "x", "\x81\xE0x"},
+    };
+    for (const EditRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        OutputPane pane;
+        pane.setText("BrenmarWhois\r\n");
+        pane.appendLines({row.line, "next"});
+        PutCaret(pane, 1, row.column);
+        Type(pane, row.typed);
+        EXPECT_EQ(pane.text(), "BrenmarWhois\r\n" + row.lineAfter + "\r\nnext\r\n");
+        pane.undo();
+        EXPECT_EQ(pane.text(), "BrenmarWhois\r\n" + row.line + "\r\nnext\r\n");
+    }
+}
+
+TEST(OutputPane, SplitLineKeepsItsEncodingAndTheCrGoesWithItsEnd) {
+    OutputPane pane;
+    const Text line = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r"; // 日本語 in UTF-8, with its CR
+    pane.appendLines({line});
+    PutCaret(pane, 0, 1);
+    QTest::keyClick(&pane, Qt::Key_Return);
+    EXPECT_EQ(ShownLines(pane), QStringList({U("日"), U("本語"), ""}));
+    EXPECT_EQ(pane.text(), "\xE6\x97\xA5\r\n\xE6\x9C\xAC\xE8\xAA\x9E\r\r\n");
+    pane.undo();
+    EXPECT_EQ(pane.text(), line + "\r\n");
+}
+
+TEST(OutputPane, TypedLinesAreCodePage932AndAppendingFollowsThem) {
+    OutputPane pane;
+    pane.setText("");
+    Type(pane, U("入力"));
+    EXPECT_EQ(pane.text(), "\x93\xFC\x97\xCD");
+    pane.appendLines({"A"});
+    EXPECT_EQ(pane.text(), "\x93\xFC\x97\xCD\r\nA");
+    EXPECT_EQ(pane.textCursor().position(), pane.document()->characterCount() - 1);
+    // Appending cannot be undone, nor the typing before it.
+    EXPECT_FALSE(pane.document()->isUndoAvailable());
+}
+
+TEST(OutputPane, CopyGivesTheCharactersAsShown) {
+    OutputPane pane;
+    pane.appendLines({"[\xE7\x8A\xB6\xE6\x85\x8B] \xE6\x97\xA5\xE6\x9C\xAC\r", "\x93\xFA\x96\x7B\r",
+                      "Internet \xE1 \xCDslandi\r", "\xED\x40"});
+    PutCaret(pane, 0, 0);
+    QTextCursor cursor = pane.textCursor();
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    pane.setTextCursor(cursor);
+    pane.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), U("[状態] 日本"));
+    pane.selectAll();
+    pane.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), U("[状態] 日本\n日本\nInternet � ﾍslandi\n纊\n"));
+}
+
+TEST(OutputPane, TabMovesTheFocus) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* pane = new OutputPane;
+    auto* next = new QLineEdit;
+    layout->addWidget(pane);
+    layout->addWidget(next);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    pane->setFocus();
+    pane->setText("x\r\n");
+    QTest::keyClick(pane, Qt::Key_Tab);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(pane->text(), "x\r\n");
+    EXPECT_EQ(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+}
+
+std::string ReadReply(const char* name) {
+    const char* folder = std::getenv("BRENMAR_FIXTURES");
+    std::ifstream file(std::string(folder ? folder : "tests/data") + "/whois-replies/" + name,
+                       std::ios::binary);
+    EXPECT_TRUE(file.good()) << name;
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// As the exchange cuts a reply: at each LF, the CR before it kept in the line.
+std::vector<Text> ReplyLines(const std::string& reply) {
+    std::vector<Text> lines;
+    std::size_t start = 0;
+    for (std::size_t lf = reply.find('\n'); lf != std::string::npos; lf = reply.find('\n', start)) {
+        lines.push_back(reply.substr(start, lf - start));
+        start = lf + 1;
+    }
+    return lines;
+}
+
+bool HasNonAscii(const QString& text) {
+    for (const QChar character : text) {
+        if (character.unicode() > 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(OutputPane, JprsReplyReadsTheSameInShiftJisAndInUtf8) {
+    std::vector<Text> shiftJis;
+    for (const Text& line : ReplyLines(ReadReply("jprs-domain-google.co.jp.iso2022jp.txt"))) {
+        shiftJis.push_back(DecodeJisText(line));
+    }
+    const std::vector<Text> utf8 = ReplyLines(ReadReply("jprs-domain-google.co.jp.utf8.txt"));
+    ASSERT_EQ(shiftJis.size(), utf8.size());
+
+    OutputPane fromShiftJis;
+    OutputPane fromUtf8;
+    fromShiftJis.appendLines(shiftJis);
+    fromUtf8.appendLines(utf8);
+    const QStringList shownShiftJis = ShownLines(fromShiftJis);
+    const QStringList shownUtf8 = ShownLines(fromUtf8);
+    ASSERT_EQ(shownShiftJis.size(), shownUtf8.size());
+    int japaneseLines = 0;
+    for (qsizetype i = 0; i < shownUtf8.size(); ++i) {
+        if (HasNonAscii(shownUtf8[i]) || HasNonAscii(shownShiftJis[i])) {
+            ++japaneseLines;
+            EXPECT_EQ(shownShiftJis[i], shownUtf8[i]) << "line " << i;
+        }
+    }
+    EXPECT_GE(japaneseLines, 15);
+
+    Text utf8Text;
+    for (const Text& line : utf8) {
+        utf8Text += line + "\r\n";
+    }
+    EXPECT_EQ(fromUtf8.text(), utf8Text);
+}
+
+} // namespace
+} // namespace brenmar
