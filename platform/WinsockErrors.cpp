@@ -112,9 +112,15 @@ std::string WinsockErrorText(int winsockError) {
 }
 
 std::string FailingCallMessage(int winsockError, std::string_view callName) {
-    return "'" + std::string(callName) +
-           "' API でWindows ソケットエラー: " + WinsockErrorText(winsockError) + " (" +
-           std::to_string(winsockError) + ")";
+    // Appended piece by piece: GCC 12 reports a false -Wrestrict for a chain of operator+.
+    std::string message = "'";
+    message.append(callName);
+    message.append("' API でWindows ソケットエラー: ");
+    message.append(WinsockErrorText(winsockError));
+    message.append(" (");
+    message.append(std::to_string(winsockError));
+    message.append(")");
+    return message;
 }
 
 } // namespace brenmar
