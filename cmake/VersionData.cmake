@@ -1,4 +1,112 @@
-include_guard(GLOBAL)
-# brenmar_add_version_data(TARGET): puts the version data inside the target's executable file.
+# The values below are variables of the including folder, so every folder that uses them
+# includes this file.
+include_guard(DIRECTORY)
+
+# The version data that the program carries inside its executable file, defined here once.
+# The layout of the bytes is described in platform/VersionInfoData.h; the About window shows
+# "FileVersion" and "LegalCopyright". Texts are printable ASCII, which code page 932 (the
+# table's code page) spells byte for byte.
+set(BRENMAR_VERSION_LANGUAGE 0x0411) # Japanese
+set(BRENMAR_VERSION_CODE_PAGE 932)
+# The fixed file and product versions, and the "FileVersion" entry: the project's version.
+set(BRENMAR_VERSION_FIXED "${BrenmarWhois_VERSION}")
+# The string entries in the order they are written; the ones not set below stay empty.
+set(BRENMAR_VERSION_KEYS
+    CompanyName FileDescription FileVersion InternalName LegalCopyright LegalTrademarks
+    OriginalFilename ProductName ProductVersion Comments)
+set(BRENMAR_VERSION_VALUE_FileVersion "${BRENMAR_VERSION_FIXED}")
+# Short enough to fit the About window at its fixed width.
+set(BRENMAR_VERSION_VALUE_LegalCopyright "Copyright (C) 2002 Brenmar Project")
+set(BRENMAR_VERSION_VALUE_ProductName "BrenmarWhois")
+set(BRENMAR_VERSION_VALUE_ProductVersion "1.0.0.0")
+
+# The helpers below append to the caller's variable out_var. Each names its own variables with
+# its own prefix so that they never hide a caller's.
+
+# Appends the C initialiser bytes of a little-endian 16-bit number.
+function(_brenmar_version_u16 out_var number)
+    math(EXPR _u16_low "${number} & 255" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR _u16_high "(${number} >> 8) & 255" OUTPUT_FORMAT HEXADECIMAL)
+    set(${out_var} "${${out_var}}${_u16_low}, ${_u16_high}, " PARENT_SCOPE)
+endfunction()
+
+# Appends the bytes of a text.
+function(_brenmar_version_bytes out_var text)
+    if(NOT text MATCHES "^[ -~]*$")
+        message(FATAL_ERROR "Version data text is not printable ASCII: ${text}")
+    endif()
+    string(HEX "${text}" _b_hex)
+    string(REGEX REPLACE "(..)" "0x\\1, " _b_bytes "${_b_hex}")
+    set(${out_var} "${${out_var}}${_b_bytes}" PARENT_SCOPE)
+endfunction()
+
+# Appends the bytes of a text and its terminating NUL.
+function(_brenmar_version_text out_var text)
+    set(_t_bytes "${${out_var}}")
+    _brenmar_version_bytes(_t_bytes "${text}")
+    set(${out_var} "${_t_bytes}0x00, " PARENT_SCOPE)
+endfunction()
+
+# Appends the four parts of a dotted version as 16-bit numbers.
+function(_brenmar_version_fixed out_var version)
+    string(REPLACE "." ";" _f_parts "${version}")
+    list(LENGTH _f_parts _f_count)
+    if(NOT _f_count EQUAL 4)
+        message(FATAL_ERROR "Version data needs a version of four parts: ${version}")
+    endif()
+    set(_f_bytes "${${out_var}}")
+    foreach(_f_part IN LISTS _f_parts)
+        _brenmar_version_u16(_f_bytes ${_f_part})
+    endforeach()
+    set(${out_var} "${_f_bytes}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to a 16-bit number as four upper-case hexadecimal digits.
+function(_brenmar_version_hex4 out_var number)
+    math(EXPR _h_hex "${number}" OUTPUT_FORMAT HEXADECIMAL)
+    string(SUBSTRING "${_h_hex}" 2 -1 _h_hex)
+    string(TOUPPER "${_h_hex}" _h_hex)
+    string(LENGTH "${_h_hex}" _h_length)
+    math(EXPR _h_padding "4 - ${_h_length}")
+    string(REPEAT "0" ${_h_padding} _h_zeros)
+    set(${out_var} "${_h_zeros}${_h_hex}" PARENT_SCOPE)
+endfunction()
+
+# brenmar_add_version_data(TARGET [LEGAL_COPYRIGHT text]): puts the version data inside the
+# target's executable file, in its ELF section ".brenmar_version". LEGAL_COPYRIGHT replaces
+# the notice, for test programs that need another one.
 function(brenmar_add_version_data target)
+    cmake_parse_arguments(V "" "LEGAL_COPYRIGHT" "" ${ARGN})
+    if(DEFINED V_LEGAL_COPYRIGHT) # changes the value inside this function only
+        set(BRENMAR_VERSION_VALUE_LegalCopyright "${V_LEGAL_COPYRIGHT}")
+    endif()
+
+    set(bytes "")
+    _brenmar_version_bytes(bytes "BRVI")
+    _brenmar_version_u16(bytes 1) # format version
+    _brenmar_version_fixed(bytes "${BRENMAR_VERSION_FIXED}") # file
+    _brenmar_version_fixed(bytes "${BRENMAR_VERSION_FIXED}") # product
+    _brenmar_version_u16(bytes 1) # one translation
+    _brenmar_version_u16(bytes ${BRENMAR_VERSION_LANGUAGE})
+    _brenmar_version_u16(bytes ${BRENMAR_VERSION_CODE_PAGE})
+    _brenmar_version_u16(bytes 1) # one string table, named after the translation
+    _brenmar_version_hex4(language ${BRENMAR_VERSION_LANGUAGE})
+    _brenmar_version_hex4(code_page ${BRENMAR_VERSION_CODE_PAGE})
+    _brenmar_version_text(bytes "${language}${code_page}")
+    list(LENGTH BRENMAR_VERSION_KEYS key_count)
+    _brenmar_version_u16(bytes ${key_count})
+    foreach(key IN LISTS BRENMAR_VERSION_KEYS)
+        _brenmar_version_text(bytes "${key}")
+        _brenmar_version_text(bytes "${BRENMAR_VERSION_VALUE_${key}}")
+    endforeach()
+
+    set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_version_data.cpp")
+    file(CONFIGURE OUTPUT "${source}" CONTENT
+"// Generated by cmake/VersionData.cmake for ${target}.
+// The program reads these bytes from its own file, so nothing refers to them.
+[[gnu::section(\".brenmar_version\"), gnu::used]] static const unsigned char versionData[] = {
+    ${bytes}
+};
+" @ONLY)
+    target_sources(${target} PRIVATE "${source}")
 endfunction()

@@ -1,0 +1,185 @@
+#include "Unit1/ZirerForm.h"
+
+#include "Unit1/EditActions.h"
+#include "Unit1/OutputPane.h"
+#include "Unit2/AboutForm.h"
+#include "platform/BitmapLoader.h"
+#include "platform/ClientSocket.h"
+#include "platform/Cp932.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/ExecutableFolder.h"
+#include "platform/LogoImage.h"
+#include "platform/OpenUrl.h"
+#include "platform/Settings.h"
+#include "servers/ServerList.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <filesystem>
+#include <optional>
+
+namespace brenmar {
+
+TZirerForm* ZirerForm = nullptr;
+
+namespace {
+
+// Only a regular file counts: a folder of the name is no file, and a device or pipe would
+// keep the start-up reading for ever.
+bool IsFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+std::optional<char> KeyCharacter(const QKeyEvent& event) {
+    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+        !event.modifiers().testFlag(Qt::ControlModifier)) {
+        return '\r';
+    }
+    const QString typed = event.text();
+    if (typed.size() == 1 && typed.front().unicode() < 0x80) {
+        return static_cast<char>(typed.front().unicode());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TZirerForm::TZirerForm(QWidget* parent)
+    : QMainWindow(parent), CS(new ClientSocket(this)), exchange_(*this, *CS) {
+    buildLayout();
+    // The exchange's receive buffer starts empty with it; then the two files beside the program.
+    loadServerList();
+    loadLogo();
+}
+
+TZirerForm::~TZirerForm() = default;
+
+void TZirerForm::loadServerList() {
+    const std::vector<Text> entries = LoadServerList(ExecutableFolder() + BrenmarListFileName);
+    // Loading the list leaves the edit field as it is.
+    const QString shown = ServerList->currentText();
+    for (const Text& entry : entries) {
+        ServerList->addItem(Cp932ToUnicode(entry).text);
+    }
+    ServerList->setEditText(shown);
+}
+
+void TZirerForm::loadLogo() {
+    const std::string path = ExecutableFolder() + "mark.bmp";
+    if (IsFile(path)) {
+        CMark->setPicture(LoadBitmapFile(path));
+    }
+}
+
+void TZirerForm::VerInfoExecute(QObject* /*Sender*/) {
+    AboutForm->exec();
+}
+
+void TZirerForm::ExitExecute(QObject* /*Sender*/) {
+    close();
+}
+
+void TZirerForm::closeEvent(QCloseEvent* event) {
+    // The program ends at once: a reply still arriving adds nothing more.
+    CS->setEvents(nullptr);
+    event->accept();
+}
+
+void TZirerForm::InputDataKeyPress(QObject* /*Sender*/, char& Key) {
+    exchange_.InputDataKeyPress(Key);
+}
+
+void TZirerForm::ToolButton11Click(QObject* /*Sender*/) {
+    exchange_.ToolButton11Click();
+}
+
+void TZirerForm::CSLookup() {
+    exchange_.CSLookup();
+}
+
+void TZirerForm::CSConnecting() {
+    exchange_.CSConnecting();
+}
+
+void TZirerForm::CSConnect() {
+    exchange_.CSConnect();
+}
+
+void TZirerForm::CSRead() {
+    exchange_.CSRead();
+}
+
+void TZirerForm::CSDisconnect() {
+    exchange_.CSDisconnect();
+}
+
+void TZirerForm::CSError(ErrorEvent kind, int& errorCode) {
+    exchange_.CSError(kind, errorCode);
+}
+
+void TZirerForm::ToolButton1Click(QObject* /*Sender*/) {}
+
+void TZirerForm::ToolButton2Click(QObject* /*Sender*/) {}
+
+void TZirerForm::SaveFileAsExecute(QObject* /*Sender*/) {}
+
+void TZirerForm::F1Click(QObject* /*Sender*/) {}
+
+void TZirerForm::ToolButton13Click(QObject* /*Sender*/) {
+    Info->setText({});
+}
+
+void TZirerForm::CMarkClick(QObject* /*Sender*/) {
+    OpenWebAddress(MakerWebAddress);
+}
+
+Text TZirerForm::queryText() const {
+    return UnicodeToCp932(InputData->text());
+}
+
+Text TZirerForm::serverText() const {
+    return UnicodeToCp932(ServerList->currentText());
+}
+
+void TZirerForm::setStatusText(const std::string& utf8) {
+    Sb->showMessage(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+void TZirerForm::appendLines(const std::vector<Text>& lines) {
+    Info->appendLines(lines);
+}
+
+bool TZirerForm::event(QEvent* event) {
+    // The status bar shows the exchange's texts only, never the hints of menus and buttons.
+    if (event->type() == QEvent::StatusTip) {
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TZirerForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == InputData && event->type() == QEvent::KeyPress) {
+        // A key that gives one ASCII character goes through the key press handler, which may
+        // swallow it by setting it to 0. Enter gives CR, whatever text the platform attaches.
+        if (const std::optional<char> typed = KeyCharacter(*static_cast<QKeyEvent*>(event))) {
+            char key = *typed;
+            GuardEvent([&] { InputDataKeyPress(InputData, key); });
+            return key == 0;
+        }
+        return false;
+    }
+    // The buttons of the edit actions show no tooltips, although their actions have hints.
+    if (event->type() == QEvent::ToolTip && (watched == ToolButton4 || watched == ToolButton5 ||
+                                             watched == ToolButton6 || watched == ToolButton7)) {
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace brenmar

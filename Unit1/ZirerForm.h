@@ -1,0 +1,127 @@
+#pragma once
+
+#include "whois/ExchangeWindow.h"
+#include "whois/SocketApi.h"
+#include "whois/WhoisExchange.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+namespace brenmar {
+
+class ActionList;
+class ClientSocket;
+class ControlBar;
+class ImageList;
+class LogoImage;
+class OutputPane;
+class StandardEditActions;
+
+// The main window: query box, server box, output pane and status bar, the menus that drop down
+// from the buttons of its control bar, and the whois exchange that binds them to the socket.
+class TZirerForm : public QMainWindow, public SocketEvents, private ExchangeWindow {
+    Q_OBJECT
+  public:
+    // Builds the layout, then fills the server box's list from "Brenmar.LST" and replaces the
+    // logo by "mark.bmp", each when that file is in the executable folder. Throws the platform's
+    // error when either file is there but cannot be read.
+    explicit TZirerForm(QWidget* parent = nullptr);
+    ~TZirerForm() override;
+
+    // The components of the layout.
+    QMenu* File1;
+    QMenu* Edit1;
+    QMenu* Help1;
+    ImageList* ALIL;
+    ActionList* AL;
+    QAction* EditCopy1;
+    QAction* EditCut1;
+    QAction* EditDelete1;
+    QAction* EditPaste1;
+    QAction* EditSelectAll1;
+    QAction* EditUndo1;
+    QAction* VerInfo;
+    QAction* Exit;
+    QAction* SaveFileAs;
+    QAction* N1;
+    QAction* N2;
+    QAction* F1;
+    OutputPane* Info;
+    QStatusBar* Sb;
+    ControlBar* ControlBar1;
+    QToolBar* ToolBar1;
+    QComboBox* ServerList;
+    QAction* ToolButton3;
+    QToolButton* ToolButton1;
+    QToolButton* ToolButton2;
+    QToolBar* ToolBar2;
+    QToolButton* ToolButton4;
+    QToolButton* ToolButton5;
+    QToolButton* ToolButton6;
+    QToolButton* ToolButton7;
+    QAction* ToolButton12;
+    QToolButton* ToolButton13;
+    QToolBar* ToolBar3;
+    QToolButton* ToolButton8;
+    QToolButton* ToolButton9;
+    QToolButton* ToolButton10;
+    QToolBar* InputDataBand;
+    QLineEdit* InputData;
+    LogoImage* CMark;
+    ClientSocket* CS;
+
+    // Handlers, each bound to its event by the layout.
+    void VerInfoExecute(QObject* Sender);
+    void ExitExecute(QObject* Sender);
+    void ToolButton11Click(QObject* Sender);
+    void CSLookup() override;
+    void CSError(ErrorEvent kind, int& errorCode) override;
+    void CSConnecting() override;
+    void CSConnect() override;
+    void CSDisconnect() override;
+    void CSRead() override;
+    void ToolButton1Click(QObject* Sender);
+    void ToolButton2Click(QObject* Sender);
+    void SaveFileAsExecute(QObject* Sender);
+    void F1Click(QObject* Sender);
+    void InputDataKeyPress(QObject* Sender, char& Key);
+    void ToolButton13Click(QObject* Sender);
+    void CMarkClick(QObject* Sender);
+
+  protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildLayout();
+    void buildActions();
+    void buildMenus();
+    void buildControlBar();
+    void bindHandlers();
+    void loadServerList();
+    void loadLogo();
+
+    // What the exchange reads and writes of the window.
+    Text queryText() const override;
+    Text serverText() const override;
+    void setStatusText(const std::string& utf8) override;
+    void appendLines(const std::vector<Text>& lines) override;
+
+    WhoisExchange exchange_;
+    std::unique_ptr<StandardEditActions> editActions_;
+};
+
+// The main window of the running program, set by the start-up.
+extern TZirerForm* ZirerForm;
+
+} // namespace brenmar

@@ -1,0 +1,32 @@
+#include "app/StartUp.h"
+
+#include "Unit1/ZirerForm.h"
+#include "Unit2/AboutForm.h"
+#include "platform/ErrorDisplay.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace brenmar {
+
+int RunBrenmarWhois() {
+    std::unique_ptr<TZirerForm> mainWindow;
+    std::unique_ptr<TAboutForm> aboutWindow;
+    try {
+        // The first window made is the main window: closing it ends the message loop.
+        mainWindow = std::make_unique<TZirerForm>();
+        ZirerForm = mainWindow.get();
+        aboutWindow = std::make_unique<TAboutForm>();
+        AboutForm = aboutWindow.get();
+        mainWindow->show();
+        QApplication::exec();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+    AboutForm = nullptr;
+    ZirerForm = nullptr;
+    return 0;
+}
+
+} // namespace brenmar

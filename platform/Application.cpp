@@ -1,0 +1,42 @@
+#include "platform/Application.h"
+
+#include "platform/ErrorDisplay.h"
+#include "platform/Settings.h"
+
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+
+namespace brenmar {
+
+void MapDesignedFonts() {
+    // Proportional Japanese gothic faces first; the monospaced one when neither is installed.
+    QFont::insertSubstitutions(QString::fromUtf8(DesignedFontFamily),
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                                QStringLiteral("IPAGothic")});
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // The user interface is Japanese whatever the locale, and so are Qt's dialogs and menus.
+    if (qtTexts_.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(&qtTexts_);
+    }
+    MapDesignedFonts();
+    setDesktopFileName(QString::fromUtf8(ProductName));
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    // Two captures keep the handler inside std::function's own storage: no allocation per event.
+    struct Delivery {
+        QObject* receiver;
+        QEvent* event;
+        bool result;
+    } delivery{receiver, event, false};
+    GuardEvent([this, &delivery] {
+        delivery.result = QApplication::notify(delivery.receiver, delivery.event);
+    });
+    return delivery.result;
+}
+
+} // namespace brenmar

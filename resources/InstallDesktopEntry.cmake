@@ -1,0 +1,17 @@
+# Run by `cmake --install`: writes the desktop entry with the installed executable's full path,
+# which is known only now (--prefix may differ from the configured prefix). The path is quoted
+# and escaped as the desktop entry specification asks for an Exec argument.
+set(executable "${CMAKE_INSTALL_PREFIX}/bin/BrenmarWhois")
+string(REPLACE "\\" "\\\\" executable "${executable}")
+string(REPLACE "\"" "\\\"" executable "${executable}")
+string(REPLACE "`" "\\`" executable "${executable}")
+string(REPLACE "$" "\\$" executable "${executable}")
+string(REPLACE "%" "%%" executable "${executable}")
+# The entry's escape rules apply once more to the whole value.
+string(REPLACE "\\" "\\\\" executable "${executable}")
+
+file(READ "${CMAKE_CURRENT_LIST_DIR}/BrenmarWhois.desktop.in" content)
+string(REPLACE "@EXECUTABLE@" "\"${executable}\"" content "${content}")
+set(entry "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications/BrenmarWhois.desktop")
+message(STATUS "Installing: ${entry}")
+file(WRITE "${entry}" "${content}")

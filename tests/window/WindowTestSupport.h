@@ -1,0 +1,87 @@
+#pragma once
+
+// What the window tests share: an executable folder of the test's own, and the handling of the
+// modal boxes that the windows open.
+
+#include "platform/ExecutableFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
+
+namespace brenmar::test {
+
+// A fresh folder under a temporary one, its name holding a double-byte character, that the
+// windows take as the executable folder.
+class ExecutableFolderForTest {
+  public:
+    ExecutableFolderForTest() {
+        static int count = 0;
+        path_ = root_.filePath(QStringLiteral("表示%1").arg(++count));
+        QDir().mkpath(path_);
+        OverrideExecutableFolderForTesting(path_.toStdString() + "/");
+    }
+    ~ExecutableFolderForTest() { OverrideExecutableFolderForTesting(""); }
+
+    QString path(const QString& name) const { return path_ + QLatin1Char('/') + name; }
+    void write(const QString& name, const QByteArray& bytes) const {
+        QFile file(path(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    }
+    void makeFolder(const QString& name) const { QDir().mkpath(path(name)); }
+
+  private:
+    QTemporaryDir root_;
+    QString path_;
+};
+
+// What a message box showed before the test closed it.
+struct ShownMessage {
+    bool shown = false;
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// While it lives, waits inside whatever modal loop runs for the next message box, records it
+// in `shown` and presses its OK button; `whileShown` runs while the box is still open. Polls
+// every 20 ms.
+class MessageBoxAnswerer {
+  public:
+    explicit MessageBoxAnswerer(std::function<void()> whileShown = {})
+        : whileShown_(std::move(whileShown)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(20);
+    }
+    ShownMessage shown;
+
+  private:
+    void poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        timer_.stop();
+        shown.shown = true;
+        shown.text = box->text();
+        shown.title = box->windowTitle();
+        shown.icon = box->icon();
+        if (whileShown_) {
+            whileShown_();
+        }
+        box->button(QMessageBox::Ok)->click();
+    }
+
+    std::function<void()> whileShown_;
+    QTimer timer_;
+};
+
+} // namespace brenmar::test

@@ -1,0 +1,653 @@
+// The main window under Qt's offscreen platform: its layout, its start-up from the files beside
+// the program, and the error display of the start-up and of handlers.
+#include "Unit1/ZirerForm.h"
+#include "Unit1/ActionList.h"
+#include "Unit1/ControlBar.h"
+#include "Unit1/ImageList.h"
+#include "Unit1/OutputPane.h"
+#include "Unit2/AboutForm.h"
+#include "app/StartUp.h"
+#include "platform/AppTitle.h"
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "platform/LogoImage.h"
+#include "platform/Settings.h"
+#include "resources/BuiltInPictures.h"
+#include "tests/window/BitmapFiles.h"
+#include "tests/window/WindowTestSupport.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace brenmar;
+using brenmar::test::BitmapFile;
+using brenmar::test::ExecutableFolderForTest;
+using brenmar::test::MessageBoxAnswerer;
+
+namespace {
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QByteArray Bytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A picture of one colour as a 24-bit bitmap file.
+QByteArray SolidBitmap(int width, int height, std::uint32_t rgb) {
+    BitmapFile file = BitmapFile::Rgb24(width, height);
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    std::string row(stride, '\0');
+    for (int x = 0; x < width; ++x) {
+        row[static_cast<std::size_t>(x) * 3] = static_cast<char>(rgb & 0xFF);
+        row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<char>((rgb >> 8) & 0xFF);
+        row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<char>(rgb >> 16);
+    }
+    for (int y = 0; y < height; ++y) {
+        file.pixels += row;
+    }
+    return Bytes(file.bytes());
+}
+
+std::unique_ptr<TZirerForm> ShownWindow() {
+    auto window = std::make_unique<TZirerForm>();
+    window->show();
+    if (!QTest::qWaitForWindowActive(window.get())) {
+        qWarning("the main window did not become active");
+    }
+    return window;
+}
+
+QImage Icon16(const QIcon& icon) {
+    return icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+class ZirerFormTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void designedWindow();
+    void bandsMoveBetweenRowsAndBarFollows();
+    void actionList_data();
+    void actionList();
+    void menus();
+    void imageListAndButtons();
+    void focusStartsInPaneAndTabCycles();
+    void menuButtonsDropTheirMenus_data();
+    void menuButtonsDropTheirMenus();
+    void statusBarShowsNoHints();
+    void editActionsFollowTheFocusedEditControl();
+    void enterStartsQueryOnlyInQueryBox();
+    void filesBesideTheProgram_data();
+    void filesBesideTheProgram();
+    void logoPictureIsCutNotScaled();
+    void startUpErrorShownAndNoWindow_data();
+    void startUpErrorShownAndNoWindow();
+    void startUpRunsUntilExit();
+    void handlerErrorShownAndWindowStaysUsable();
+    void exceptionLeavingAnyEventIsShown();
+};
+
+void ZirerFormTest::designedWindow() {
+    ExecutableFolderForTest folder;
+    auto w = ShownWindow();
+    QCOMPARE(w->windowTitle(), U("BrenmarWhois"));
+    QVERIFY(w->menuWidget() == nullptr);
+    QVERIFY(w->findChildren<QMenuBar*>().isEmpty());
+    QCOMPARE(w->size(), QSize(553, 332));
+    QVERIFY(w->windowIcon().availableSizes().contains(QSize(32, 32)));
+
+    QCOMPARE(w->Info->text(), Text("BrenmarWhois\r\n"));
+    QCOMPARE(w->InputData->text(), QString());
+    QCOMPARE(w->InputData->toolTip(), U("検索データ"));
+    QCOMPARE(w->ServerList->currentText(), U(DefaultWhoisServer));
+    QCOMPARE(w->ServerList->count(), 0);
+    QVERIFY(w->ServerList->isEditable());
+    QCOMPARE(w->Sb->currentMessage(), QString());
+    QVERIFY(w->Sb->isSizeGripEnabled());
+
+    QCOMPARE(w->CMark->size(), QSize(109, 48));
+    QCOMPARE(w->CMark->picture().size(), QSize(109, 39));
+    QCOMPARE(w->CMark->toolTip(), U(MakerWebAddress));
+    QCOMPARE(w->CMark->cursor().shape(), Qt::PointingHandCursor);
+    // The logo sits right of both rows of bands.
+    const QPoint logo = w->CMark->mapTo(w.get(), QPoint(0, 0));
+    for (QToolBar* band : {w->ToolBar3, w->ToolBar1, w->InputDataBand, w->ToolBar2}) {
+        QVERIFY2(band->mapTo(w.get(), QPoint(band->width(), 0)).x() <= logo.x(),
+                 qPrintable(band->objectName()));
+        QVERIFY(band->isMovable());
+    }
+    QCOMPARE(w->ToolBar3->y(), w->ToolBar1->y());
+    QCOMPARE(w->InputDataBand->y(), w->ToolBar2->y());
+    QVERIFY(w->InputDataBand->y() > w->ToolBar3->y());
+    QVERIFY(w->Info->y() >= w->ControlBar1->height());
+
+    // The pane shows a Japanese gothic face in place of the designed one, 12 pixels high.
+    const QFontInfo font(w->Info->font());
+    // Family names come in the locale's language.
+    const QStringList gothic = {"IPAPGothic", U("IPA Pゴシック"), "IPAGothic", U("IPAゴシック"),
+                                "Noto Sans CJK JP"};
+    QVERIFY2(gothic.contains(font.family()), qPrintable(font.family()));
+    QCOMPARE(font.pixelSize(), 12);
+    // Qt's own texts are Japanese.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), U("キャンセル"));
+}
+
+namespace {
+// Drags `band` by its grip to the global point `to`, as a user does with the mouse.
+void DragBandByGrip(QToolBar* band, QPoint to) {
+    const QPoint grip(4, band->height() / 2);
+    const QPoint from = band->mapToGlobal(grip);
+    QTest::mousePress(band, Qt::LeftButton, {}, grip);
+    for (int step = 1; step <= 10; ++step) {
+        // Once torn out of its row the band follows the mouse and grabs it.
+        QWidget* target = QWidget::mouseGrabber() != nullptr ? QWidget::mouseGrabber() : band;
+        QTest::mouseMove(target, target->mapFromGlobal(from + (to - from) * step / 10));
+        QTest::qWait(20);
+    }
+    QWidget* target = QWidget::mouseGrabber() != nullptr ? QWidget::mouseGrabber() : band;
+    QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(to));
+}
+} // namespace
+
+void ZirerFormTest::bandsMoveBetweenRowsAndBarFollows() {
+    ExecutableFolderForTest folder;
+    auto w = ShownWindow();
+    w->resize(1000, 400); // room for every band in the first row
+    QTRY_COMPARE(w->ToolBar1->width() > 300, true);
+    const int twoRows = w->ControlBar1->height();
+
+    DragBandByGrip(w->ToolBar2, w->ToolBar1->mapToGlobal(QPoint(400, 5)));
+    QTRY_COMPARE(w->ToolBar2->y(), w->ToolBar1->y());
+    QVERIFY(!w->ToolBar2->isWindow());
+    QCOMPARE(w->ControlBar1->height(), twoRows);
+
+    DragBandByGrip(w->InputDataBand, w->ToolBar2->mapToGlobal(QPoint(300, 5)));
+    QTRY_COMPARE(w->InputDataBand->y(), w->ToolBar1->y());
+    // One row left: the bar is as high as the logo needs.
+    QTRY_VERIFY(w->ControlBar1->height() < twoRows);
+    QVERIFY(w->ControlBar1->height() >= w->CMark->height());
+    QVERIFY(w->Info->y() <= w->ControlBar1->height());
+}
+
+void ZirerFormTest::actionList_data() {
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<int>("image");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::newRow("EditCopy1") << U("編集") << U("コピー(&C)") << U("コピー") << 0
+                               << QKeySequence(Qt::CTRL | Qt::Key_C);
+    QTest::newRow("EditCut1") << U("編集") << U("切り取り(&T)") << U("切り取り") << 1
+                              << QKeySequence(Qt::CTRL | Qt::Key_X);
+    QTest::newRow("EditDelete1") << U("編集") << U("削除(&D)") << QString() << 2
+                                 << QKeySequence(Qt::Key_Delete);
+    QTest::newRow("EditPaste1") << U("編集") << U("貼り付け(&P)") << U("貼り付け") << 3
+                                << QKeySequence(Qt::CTRL | Qt::Key_V);
+    QTest::newRow("EditSelectAll1")
+        << U("編集") << U("すべてを選択(&A)") << QString() << -1 << QKeySequence();
+    QTest::newRow("EditUndo1") << U("編集") << U("元に戻す(&U)") << QString() << 4
+                               << QKeySequence(Qt::ALT | Qt::Key_Backspace);
+    QTest::newRow("VerInfo") << U("ヘルプ") << U("バージョン情報") << QString() << -1
+                             << QKeySequence();
+    QTest::newRow("Exit") << U("ファイル") << U("終了(&X)") << QString() << -1 << QKeySequence();
+    QTest::newRow("SaveFileAs") << U("ファイル") << U("名前をつけて保存(&A)") << QString() << -1
+                                << QKeySequence();
+}
+
+void ZirerFormTest::actionList() {
+    QFETCH(QString, category);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    QFETCH(int, image);
+    QFETCH(QKeySequence, shortcut);
+    ExecutableFolderForTest folder;
+    TZirerForm w;
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+
+    const auto& actions = w.AL->actions();
+    const QStringList order = {"EditCopy1",  "EditCut1",       "EditDelete1",
+                               "EditPaste1", "EditSelectAll1", "EditUndo1",
+                               "VerInfo",    "Exit",           "SaveFileAs"};
+    QCOMPARE(static_cast<qsizetype>(actions.size()), order.size());
+    QAction* action = actions.at(static_cast<std::size_t>(order.indexOf(name)));
+    QCOMPARE(action->objectName(), name);
+    QCOMPARE(ActionList::category(action), category);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(ActionList::hint(action), hint);
+    QCOMPARE(action->shortcut(), shortcut);
+    QVERIFY(w.actions().contains(action)); // its shortcut works anywhere in the window
+    if (image < 0) {
+        QVERIFY(action->icon().isNull());
+    } else {
+        QCOMPARE(Icon16(action->icon()), Icon16(w.ALIL->icon(image)));
+    }
+}
+
+void ZirerFormTest::menus() {
+    ExecutableFolderForTest folder;
+    TZirerForm w;
+    auto texts = [](QMenu* menu) {
+        QStringList out;
+        for (QAction* action : menu->actions()) {
+            out << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        return out;
+    };
+    QCOMPARE(w.File1->title(), U("ファイル(&F)"));
+    QCOMPARE(texts(w.File1), QStringList({U("名前をつけて保存(&A)"), "-", U("終了(&X)")}));
+    QCOMPARE(w.Edit1->title(), U("編集(&E)"));
+    QCOMPARE(texts(w.Edit1),
+             QStringList({U("切り取り(&T)"), U("コピー(&C)"), U("貼り付け(&P)"), U("削除(&D)"),
+                          U("すべてを選択(&A)"), "-", U("フォント変更(&F)")}));
+    QCOMPARE(w.Help1->title(), U("ヘルプ(&H)"));
+    QCOMPARE(texts(w.Help1), QStringList({U("バージョン情報")}));
+    QCOMPARE(w.File1->actions().at(0), w.SaveFileAs);
+    QCOMPARE(w.File1->actions().at(2), w.Exit);
+    QCOMPARE(w.Edit1->actions().at(6), w.F1);
+    QCOMPARE(w.Help1->actions().at(0), w.VerInfo);
+}
+
+void ZirerFormTest::imageListAndButtons() {
+    ExecutableFolderForTest folder;
+    TZirerForm w;
+    QCOMPARE(w.ALIL->count(), 9);
+    QList<QImage> seen;
+    for (int i = 0; i < w.ALIL->count(); ++i) {
+        const QImage image = Icon16(w.ALIL->icon(i));
+        QCOMPARE(image.size(), QSize(16, 16));
+        QVERIFY2(!seen.contains(image), qPrintable(QString::number(i)));
+        seen << image;
+        bool transparent = false;
+        bool opaque = false;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                transparent |= qAlpha(image.pixel(x, y)) == 0;
+                opaque |= qAlpha(image.pixel(x, y)) == 255;
+            }
+        }
+        QVERIFY(transparent && opaque);
+    }
+
+    struct Button {
+        QToolButton* button;
+        int image;
+        const char* hint;
+    };
+    for (const Button& b :
+         {Button{w.ToolButton1, 6, "サーバー追加"}, Button{w.ToolButton2, 2, "サーバー削除"},
+          Button{w.ToolButton13, 8, "クリア"}}) {
+        QCOMPARE(Icon16(b.button->icon()), Icon16(w.ALIL->icon(b.image)));
+        QCOMPARE(b.button->toolTip(), U(b.hint));
+        QCOMPARE(b.button->size(), QSize(23, 22));
+    }
+    QCOMPARE(w.ToolButton4->defaultAction(), w.EditCut1);
+    QCOMPARE(w.ToolButton5->defaultAction(), w.EditCopy1);
+    QCOMPARE(w.ToolButton6->defaultAction(), w.EditPaste1);
+    QCOMPARE(w.ToolButton7->defaultAction(), w.EditDelete1);
+    QCOMPARE(w.ToolButton8->text(), U("ファイル(&F)"));
+    QCOMPARE(w.ToolButton9->text(), U("編集(&E)"));
+    QCOMPARE(w.ToolButton10->text(), U("ヘルプ(&H)"));
+}
+
+void ZirerFormTest::focusStartsInPaneAndTabCycles() {
+    ExecutableFolderForTest folder;
+    auto w = ShownWindow();
+    auto focused = [] {
+        QWidget* f = QApplication::focusWidget();
+        // The server box's edit field stands for the box.
+        if (f != nullptr && qobject_cast<QComboBox*>(f->parentWidget()) != nullptr) {
+            f = f->parentWidget();
+        }
+        return f;
+    };
+    QCOMPARE(focused(), static_cast<QWidget*>(w->Info));
+    const QList<QWidget*> cycle = {w->ServerList, w->InputData, w->Info, w->ServerList};
+    for (QWidget* next : cycle) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focused(), next);
+    }
+    // Tab moved the focus out of the pane instead of inserting a tab.
+    QCOMPARE(w->Info->text(), Text("BrenmarWhois\r\n"));
+    // Shift+Tab goes back.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focused(), static_cast<QWidget*>(w->Info));
+}
+
+void ZirerFormTest::menuButtonsDropTheirMenus_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("button");
+    QTest::newRow("Alt+F") << int(Qt::Key_F) << 8;
+    QTest::newRow("Alt+E") << int(Qt::Key_E) << 9;
+    QTest::newRow("Alt+H") << int(Qt::Key_H) << 10;
+    QTest::newRow("click File") << 0 << 8;
+    QTest::newRow("click Help") << 0 << 10;
+}
+
+void ZirerFormTest::menuButtonsDropTheirMenus() {
+    QFETCH(int, key);
+    QFETCH(int, button);
+    ExecutableFolderForTest folder;
+    auto w = ShownWindow();
+    QToolButton* pressed = button == 8   ? w->ToolButton8
+                           : button == 9 ? w->ToolButton9
+                                         : w->ToolButton10;
+    QMenu* expected = pressed->menu();
+
+    QWidget* popup = nullptr;
+    QPoint popupTopLeft;
+    QTimer::singleShot(300, [&] {
+        popup = QApplication::activePopupWidget();
+        if (popup != nullptr) {
+            popupTopLeft = popup->geometry().topLeft();
+            popup->close();
+        }
+    });
+    if (key != 0) {
+        QTest::keyClick(w.get(), Qt::Key(key), Qt::AltModifier);
+    } else {
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    }
+    QTRY_VERIFY(popup != nullptr);
+    QCOMPARE(popup, static_cast<QWidget*>(expected));
+    // Below its button.
+    const QPoint below = pressed->mapToGlobal(QPoint(0, pressed->height()));
+    QVERIFY(qAbs(popupTopLeft.y() - below.y()) <= 2);
+    QVERIFY(qAbs(popupTopLeft.x() - below.x()) <= 2);
+}
+
+void ZirerFormTest::statusBarShowsNoHints() {
+    ExecutableFolderForTest folder;
+    auto w = ShownWindow();
+    w->Sb->showMessage(U("Connected 192.0.2.7"));
+    QStatusTipEvent tip(U("切り取り"));
+    QApplication::sendEvent(w->ToolButton4, &tip);
+    QStatusTipEvent empty{QString()};
+    QApplication::sendEvent(w->Edit1, &empty);
+    QCOMPARE(w->Sb->currentMessage(), U("Connected 192.0.2.7"));
+}
+
+void ZirerFormTest::editActionsFollowTheFocusedEditControl() {
+    ExecutableFolderForTest folder;
+    auto w = ShownWindow();
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    // Cut, copy, paste, delete, select all, undo.
+    auto enabled = [&] {
+        QList<bool> out;
+        for (QAction* a : {w->EditCut1, w->EditCopy1, w->EditPaste1, w->EditDelete1,
+                           w->EditSelectAll1, w->EditUndo1}) {
+            out << a->isEnabled();
+        }
+        return out;
+    };
+    using Flags = QList<bool>;
+
+    // The pane with nothing selected: Del is an ordinary key that deletes after the caret.
+    QCOMPARE(enabled(), Flags({false, false, true, false, true, false}));
+    QTest::keyClick(w->Info, Qt::Key_Home);
+    QTest::keyClick(w->Info, Qt::Key_Delete);
+    QCOMPARE(w->Info->text(), Text("renmarWhois\r\n"));
+    QCOMPARE(enabled(), Flags({false, false, true, false, true, true}));
+    w->EditSelectAll1->trigger();
+    QCOMPARE(enabled(), Flags({true, true, true, true, true, true}));
+    w->EditCopy1->trigger();
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("renmarWhois")));
+
+    // The server box is no target: every action is off and its keys are the box's own.
+    w->ServerList->setFocus();
+    QCOMPARE(enabled(), Flags({false, false, false, false, false, false}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), U(DefaultWhoisServer));
+
+    // Alt+Backspace undoes the query box's own last edit (the edit control takes the key
+    // first here, with the same result as the undo action), and so does the action.
+    w->InputData->setFocus();
+    QTest::keyClicks(w->InputData, QStringLiteral("abc"));
+    QTest::keyClick(w->InputData, Qt::Key_Backspace, Qt::AltModifier);
+    QCOMPARE(w->InputData->text(), QString());
+    QTest::keyClicks(w->InputData, QStringLiteral("xyz"));
+    QVERIFY(w->EditUndo1->isEnabled());
+    w->EditUndo1->trigger();
+    QCOMPARE(w->InputData->text(), QString());
+    QCOMPARE(w->Info->text(), Text("renmarWhois\r\n"));
+}
+
+void ZirerFormTest::enterStartsQueryOnlyInQueryBox() {
+    ExecutableFolderForTest folder;
+    auto w = ShownWindow();
+    // Nothing listens on port 43 of this loopback address, so a query ends refused.
+    w->ServerList->setEditText(QStringLiteral("127.0.0.5"));
+
+    w->Info->setFocus();
+    QTest::keyClick(w->Info, Qt::Key_Return);
+    QCOMPARE(w->Sb->currentMessage(), QString());
+    QVERIFY(w->Info->text() != Text("BrenmarWhois\r\n")); // the pane broke the line
+
+    w->ServerList->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(w->Sb->currentMessage(), QString());
+    QCOMPARE(w->ServerList->count(), 0);
+    QCOMPARE(w->ServerList->currentText(), QStringLiteral("127.0.0.5"));
+
+    w->InputData->setFocus();
+    QTest::keyClicks(w->InputData, QStringLiteral("example.jp"));
+    QTest::keyClick(w->InputData, Qt::Key_Return);
+    // The lookup event comes before the start request returns.
+    QCOMPARE(w->Sb->currentMessage(), U("サーバーを検索中"));
+    QCOMPARE(w->InputData->text(), QStringLiteral("example.jp"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), U("エラーが発生しました。ErrorCode=10061"),
+                              10000);
+}
+
+void ZirerFormTest::filesBesideTheProgram_data() {
+    QTest::addColumn<QString>("listFile");
+    QTest::addColumn<QString>("markFile");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QSize>("pictureSize"); // 0 x 0: the empty picture
+
+    const QStringList none;
+    const QSize designed(109, 39);
+    QTest::newRow("neither file") << ""
+                                  << "" << none << designed;
+    QTest::newRow("list file") << "file"
+                               << "" << QStringList({"alpha", " beta ", "", "gamma"}) << designed;
+    QTest::newRow("folders of both names") << "folder"
+                                           << "folder" << none << designed;
+    QTest::newRow("only Korvane.LST") << "korvane"
+                                      << "" << none << designed;
+    QTest::newRow("empty mark.bmp") << ""
+                                    << "empty" << none << QSize(0, 0);
+    QTest::newRow("mark.bmp 200 x 100") << ""
+                                        << "200x100" << none << QSize(200, 100);
+    QTest::newRow("mark.bmp 50 x 20") << ""
+                                      << "50x20" << none << QSize(50, 20);
+}
+
+void ZirerFormTest::filesBesideTheProgram() {
+    QFETCH(QString, listFile);
+    QFETCH(QString, markFile);
+    QFETCH(QStringList, entries);
+    QFETCH(QSize, pictureSize);
+    ExecutableFolderForTest folder;
+    if (listFile == "file") {
+        folder.write("Brenmar.LST", QByteArray("alpha\r\n beta \r\n\r\ngamma"));
+    } else if (listFile == "folder") {
+        folder.makeFolder("Brenmar.LST");
+    } else if (listFile == "korvane") {
+        folder.write("Korvane.LST", QByteArray("delta\r\n"));
+    }
+    if (markFile == "folder") {
+        folder.makeFolder("mark.bmp");
+    } else if (markFile == "empty") {
+        folder.write("mark.bmp", QByteArray());
+    } else if (!markFile.isEmpty()) {
+        const QStringList size = markFile.split('x');
+        folder.write("mark.bmp", SolidBitmap(size[0].toInt(), size[1].toInt(), 0xFF0000));
+    }
+
+    TZirerForm w;
+    QStringList shown;
+    for (int i = 0; i < w.ServerList->count(); ++i) {
+        shown << w.ServerList->itemText(i);
+    }
+    QCOMPARE(shown, entries);
+    QCOMPARE(w.ServerList->currentText(), U(DefaultWhoisServer));
+    QCOMPARE(w.CMark->picture().size(), pictureSize);
+    if (pictureSize == QSize(109, 39)) {
+        RegisterBuiltInPictures();
+        QCOMPARE(w.CMark->picture(), QImage(LogoPicture));
+    }
+}
+
+void ZirerFormTest::logoPictureIsCutNotScaled() {
+    struct Case {
+        QSize picture;
+        QPoint red;
+        QPoint notRed;
+    };
+    for (const Case& c : {Case{QSize(200, 100), QPoint(108, 47), QPoint(-1, -1)},
+                          Case{QSize(50, 20), QPoint(49, 19), QPoint(60, 30)},
+                          Case{QSize(), QPoint(-1, -1), QPoint(5, 5)}}) {
+        ExecutableFolderForTest folder;
+        folder.write("mark.bmp", c.picture.isValid()
+                                     ? SolidBitmap(c.picture.width(), c.picture.height(), 0xFF0000)
+                                     : QByteArray());
+        auto w = ShownWindow();
+        const QImage shot = w->grab().toImage();
+        const QPoint origin = w->CMark->mapTo(w.get(), QPoint(0, 0));
+        if (c.red.x() >= 0) {
+            QCOMPARE(QColor(shot.pixel(origin + c.red)), QColor(Qt::red));
+        }
+        if (c.notRed.x() >= 0) {
+            // The control bar shows around a smaller picture.
+            QCOMPARE(QColor(shot.pixel(origin + c.notRed)),
+                     w->ControlBar1->palette().color(QPalette::Window));
+        }
+    }
+}
+
+void ZirerFormTest::startUpErrorShownAndNoWindow_data() {
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("text in mark.bmp")
+        << QByteArray("not a bitmap\r\n") << U("ビットマップイメージが不正です.");
+    QTest::newRow("mark.bmp cut inside its file header")
+        << QByteArray("BM\x10\x00", 4) << U("ストリームからの読み込みエラー.");
+    QTest::newRow("mark.bmp cut inside its colour table")
+        << Bytes(BitmapFile::Indexed(8, 2, 2, {0, 0xFFFFFF}).bytes().substr(0, 60))
+        << U("ストリームからの読み込みエラー.");
+}
+
+void ZirerFormTest::startUpErrorShownAndNoWindow() {
+    QFETCH(QByteArray, mark);
+    QFETCH(QString, message);
+    ExecutableFolderForTest folder;
+    folder.write("mark.bmp", mark);
+
+    bool windowVisibleMeanwhile = false;
+    MessageBoxAnswerer answerer([&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            windowVisibleMeanwhile |= qobject_cast<TZirerForm*>(top) != nullptr && top->isVisible();
+        }
+    });
+    QCOMPARE(RunBrenmarWhois(), 0);
+    const auto& shown = answerer.shown;
+    QVERIFY(shown.shown);
+    QCOMPARE(shown.text, message);
+    QCOMPARE(shown.icon, QMessageBox::Critical);
+    QCOMPARE(shown.title, QString::fromStdString(ApplicationTitle(
+                              QCoreApplication::applicationFilePath().toStdString())));
+    QVERIFY(!windowVisibleMeanwhile);
+    QVERIFY(ZirerForm == nullptr);
+    QVERIFY(AboutForm == nullptr);
+}
+
+void ZirerFormTest::startUpRunsUntilExit() {
+    ExecutableFolderForTest folder;
+    folder.write("Brenmar.LST", QByteArray("whois.example.net\r\n"));
+    bool sawWindows = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(ZirerForm != nullptr && ZirerForm->isVisible());
+        sawWindows =
+            AboutForm != nullptr && !AboutForm->isVisible() && ZirerForm->ServerList->count() == 1;
+        ZirerForm->Exit->trigger();
+    });
+    QCOMPARE(RunBrenmarWhois(), 0);
+    QVERIFY(sawWindows);
+    QVERIFY(ZirerForm == nullptr);
+}
+
+void ZirerFormTest::handlerErrorShownAndWindowStaysUsable() {
+    ExecutableFolderForTest folder;
+    auto w = ShownWindow();
+    w->ServerList->setEditText(QString());
+    w->InputData->setFocus();
+    MessageBoxAnswerer answerer;
+    const auto& shown = answerer.shown;
+    QTest::keyClick(w->InputData, Qt::Key_Return);
+    QTRY_VERIFY(shown.shown);
+    QCOMPARE(shown.text, U("アドレスが指定されていません."));
+    QCOMPARE(w->Sb->currentMessage(), U("Disconneted"));
+    QVERIFY(w->isVisible());
+    QTest::keyClicks(w->InputData, QStringLiteral("still typing"));
+    QCOMPARE(w->InputData->text(), QStringLiteral("still typing"));
+}
+
+namespace {
+class ThrowingFilter : public QObject {
+  public:
+    bool abort = false;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::User) {
+            if (abort) {
+                throw EAbort();
+            }
+            throw Exception("event failed");
+        }
+        return false;
+    }
+};
+} // namespace
+
+void ZirerFormTest::exceptionLeavingAnyEventIsShown() {
+    ExecutableFolderForTest folder;
+    auto w = ShownWindow();
+    ThrowingFilter filter;
+    w->Info->installEventFilter(&filter);
+
+    {
+        MessageBoxAnswerer answerer;
+        QCoreApplication::postEvent(w->Info, new QEvent(QEvent::User));
+        QTRY_VERIFY(answerer.shown.shown);
+        QCOMPARE(answerer.shown.text, U("event failed."));
+    }
+    // EAbort is silent.
+    filter.abort = true;
+    MessageBoxAnswerer silent;
+    QCoreApplication::postEvent(w->Info, new QEvent(QEvent::User));
+    QTest::qWait(300);
+    QVERIFY(!silent.shown.shown);
+    QVERIFY(w->isVisible());
+    w->Info->removeEventFilter(&filter);
+}
+
+int main(int argc, char** argv) {
+    Application application(argc, argv);
+    ZirerFormTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ZirerFormTest.moc"
