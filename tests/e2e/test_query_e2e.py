@@ -63,7 +63,7 @@ class QueryEndToEnd(unittest.TestCase):
                     self.assertIn("[Name] 亜 example", lines)
                     self.assertIn("[Note] 日本", lines)
                     if os.environ.get("BRENMAR_SCREENSHOT"):
-                        x.screenshot(os.environ["BRENMAR_SCREENSHOT"])
+                        x.screenshot(os.environ["BRENMAR_SCREENSHOT"], window)
                 finally:
                     app.terminate()
                     app.wait(10)

@@ -72,6 +72,6 @@ class XSession:
     def clipboard(self) -> bytes:
         return self.run("xclip", "-o", "-selection", "clipboard", check=False).stdout
 
-    def screenshot(self, path: str):
+    def screenshot(self, path: str, window_id: str = "root"):
         if shutil.which("import"):
-            self.run("import", "-window", "root", path, check=False)
+            self.run("import", "-window", window_id, path, check=False)
