@@ -1,7 +1,9 @@
 #include "Unit1/ZirerForm.h"
 
 #include "Unit1/EditActions.h"
+#include "Unit1/FontCommand.h"
 #include "Unit1/OutputPane.h"
+#include "Unit1/SaveOutput.h"
 #include "Unit2/AboutForm.h"
 #include "platform/BitmapLoader.h"
 #include "platform/ClientSocket.h"
@@ -48,11 +50,23 @@ std::optional<char> KeyCharacter(const QKeyEvent& event) {
     return std::nullopt;
 }
 
+// Changes the server box's list while its edit field keeps its text: the box puts an entry
+// there when it gets its first entry or loses the current one.
+template <typename Change> void KeepingEditText(QComboBox& box, Change change) {
+    const QString typed = box.currentText();
+    change();
+    if (box.currentText() != typed) {
+        box.setEditText(typed);
+    }
+}
+
 } // namespace
 
 TZirerForm::TZirerForm(QWidget* parent)
     : QMainWindow(parent), CS(new ClientSocket(this)), exchange_(*this, *CS) {
     buildLayout();
+    SD = new SaveDialog(this);
+    FD = new FontDialog(Info->font(), this);
     // The exchange's receive buffer starts empty with it; then the two files beside the program.
     loadServerList();
     loadLogo();
@@ -61,13 +75,26 @@ TZirerForm::TZirerForm(QWidget* parent)
 TZirerForm::~TZirerForm() = default;
 
 void TZirerForm::loadServerList() {
-    const std::vector<Text> entries = LoadServerList(ExecutableFolder() + BrenmarListFileName);
-    // Loading the list leaves the edit field as it is.
-    const QString shown = ServerList->currentText();
-    for (const Text& entry : entries) {
-        ServerList->addItem(Cp932ToUnicode(entry).text);
+    serverItems_ = ServerListItems(LoadServerList(ExecutableFolder() + BrenmarListFileName));
+    QStringList decoded;
+    for (const Text& entry : serverItems_.entries()) {
+        decoded << Cp932ToUnicode(entry).text;
     }
-    ServerList->setEditText(shown);
+    KeepingEditText(*ServerList, [&] { ServerList->addItems(decoded); });
+    serverItems_.setChangeListener(
+        [this](const ServerListChange& change) { showServerListChange(change); });
+}
+
+void TZirerForm::showServerListChange(const ServerListChange& change) {
+    const int index = static_cast<int>(change.index);
+    KeepingEditText(*ServerList, [&] {
+        if (change.kind == ServerListChange::Kind::Added) {
+            ServerList->insertItem(index,
+                                   Cp932ToUnicode(serverItems_.entries()[change.index]).text);
+        } else {
+            ServerList->removeItem(index);
+        }
+    });
 }
 
 void TZirerForm::loadLogo() {
@@ -123,13 +150,26 @@ void TZirerForm::CSError(ErrorEvent kind, int& errorCode) {
     exchange_.CSError(kind, errorCode);
 }
 
-void TZirerForm::ToolButton1Click(QObject* /*Sender*/) {}
+void TZirerForm::ToolButton1Click(QObject* /*Sender*/) {
+    AddServer(serverItems_, serverText(), ExecutableFolder() + KorvaneListFileName);
+}
 
-void TZirerForm::ToolButton2Click(QObject* /*Sender*/) {}
+void TZirerForm::ToolButton2Click(QObject* /*Sender*/) {
+    DeleteServer(serverItems_, serverText(), ExecutableFolder() + KorvaneListFileName);
+}
 
-void TZirerForm::SaveFileAsExecute(QObject* /*Sender*/) {}
+void TZirerForm::SaveFileAsExecute(QObject* /*Sender*/) {
+    // The text as it is when the dialog closes, lines that arrived meanwhile included.
+    if (SD->execute()) {
+        WriteWholeFile(SD->fileName(), Info->text());
+    }
+}
 
-void TZirerForm::F1Click(QObject* /*Sender*/) {}
+void TZirerForm::F1Click(QObject* /*Sender*/) {
+    if (FD->execute()) {
+        Info->setFont(FD->font());
+    }
+}
 
 void TZirerForm::ToolButton13Click(QObject* /*Sender*/) {
     Info->setText({});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servers/ServerList.h"
 #include "whois/ExchangeWindow.h"
 #include "whois/SocketApi.h"
 #include "whois/WhoisExchange.h"
@@ -21,9 +22,11 @@ namespace brenmar {
 class ActionList;
 class ClientSocket;
 class ControlBar;
+class FontDialog;
 class ImageList;
 class LogoImage;
 class OutputPane;
+class SaveDialog;
 class StandardEditActions;
 
 // The main window: query box, server box, output pane and status bar, the menus that drop down
@@ -78,6 +81,8 @@ class TZirerForm : public QMainWindow, public SocketEvents, private ExchangeWind
     QLineEdit* InputData;
     LogoImage* CMark;
     ClientSocket* CS;
+    SaveDialog* SD;
+    FontDialog* FD;
 
     // Handlers, each bound to its event by the layout.
     void VerInfoExecute(QObject* Sender);
@@ -109,6 +114,7 @@ class TZirerForm : public QMainWindow, public SocketEvents, private ExchangeWind
     void buildControlBar();
     void bindHandlers();
     void loadServerList();
+    void showServerListChange(const ServerListChange& change);
     void loadLogo();
 
     // What the exchange reads and writes of the window.
@@ -118,6 +124,8 @@ class TZirerForm : public QMainWindow, public SocketEvents, private ExchangeWind
     void appendLines(const std::vector<Text>& lines) override;
 
     WhoisExchange exchange_;
+    // The server box's list as code page 932 texts; the box shows each entry decoded.
+    ServerListItems serverItems_;
     std::unique_ptr<StandardEditActions> editActions_;
 };
 
