@@ -1,0 +1,382 @@
+// Saving the output pane: the file writer on its own, and the Save as command of the real main
+// window under Qt's offscreen platform, its dialog answered as a user would.
+#include "Unit1/OutputPane.h"
+#include "Unit1/SaveOutput.h"
+#include "Unit1/ZirerForm.h"
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "tests/commands/LoopbackWhois.h"
+#include "tests/commands/ModalScript.h"
+#include "tests/commands/ShownWindow.h"
+#include "tests/window/WindowTestSupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace brenmar;
+using namespace brenmar::test;
+
+namespace {
+
+// Port 43 is the only port a query uses; other tests take other loopback addresses.
+constexpr const char* ServerAddress = "127.0.0.17";
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return "<unreadable>";
+    }
+    return file.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray EveryByteValue() {
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i) {
+        bytes.append(static_cast<char>(i));
+    }
+    return bytes;
+}
+
+std::string Message(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.message();
+    }
+    return "<no error>";
+}
+
+// Lowers the largest file this process may write for as long as it lives; a write beyond it
+// fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+
+  private:
+    rlimit saved_{};
+};
+
+} // namespace
+
+class SaveCommandTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void writerKeepsEveryByteAndReplacesWholeFile();
+    void writerReportsFailures_data();
+    void writerReportsFailures();
+    void writerLeavesFileAsFarAsWritten();
+    void savesPaneText_data();
+    void savesPaneText();
+    void refusingToReplaceReturnsToDialog();
+    void dialogOffersPathChosenLast();
+    void failureShownWithPathAndPaneKept_data();
+    void failureShownWithPathAndPaneKept();
+    void savesReplyAsPaneHoldsIt();
+
+  private:
+    QTemporaryDir dir_;
+};
+
+void SaveCommandTest::writerKeepsEveryByteAndReplacesWholeFile() {
+    const QString path = dir_.filePath(QStringLiteral("bytes.bin"));
+    const QByteArray bytes = EveryByteValue() + "\r\n\n\r" + EveryByteValue();
+    WriteWholeFile(path, TextView(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    QCOMPARE(ReadFile(path), bytes);
+    // A shorter text over a longer file leaves nothing of the old content behind.
+    WriteWholeFile(path, "x\r\n");
+    QCOMPARE(ReadFile(path), QByteArray("x\r\n"));
+    WriteWholeFile(path, "");
+    QCOMPARE(ReadFile(path), QByteArray());
+}
+
+void SaveCommandTest::writerReportsFailures_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");
+    const QString missing = dir_.filePath(U("無い/out.txt"));
+    QTest::newRow("folder missing") << missing << U("ファイル %1 を作成できません").arg(missing);
+    QTest::newRow("path of a folder")
+        << dir_.path() << U("ファイル %1 を作成できません").arg(dir_.path());
+    const QString pipe = dir_.filePath(QStringLiteral("pipe"));
+    mkfifo(QFile::encodeName(pipe).constData(), 0600);
+    QTest::newRow("pipe without a reader") << pipe << U("ファイル %1 を作成できません").arg(pipe);
+    QTest::newRow("disk full") << "/dev/full" << U("ストリームへの書き込みエラー");
+}
+
+void SaveCommandTest::writerReportsFailures() {
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    const std::string shown = Message([&] { WriteWholeFile(path, "BrenmarWhois\r\n"); });
+    QCOMPARE(QString::fromStdString(shown), message);
+    QVERIFY(!QFileInfo::exists(dir_.filePath(U("無い"))));
+}
+
+void SaveCommandTest::writerLeavesFileAsFarAsWritten() {
+    const QString path = dir_.filePath(QStringLiteral("cut.bin"));
+    QByteArray bytes;
+    for (int i = 0; i < 40; ++i) {
+        bytes += EveryByteValue();
+    }
+    std::string shown;
+    {
+        FileSizeLimit limit(4096);
+        shown = Message([&] {
+            WriteWholeFile(path,
+                           TextView(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        });
+    }
+    QCOMPARE(QString::fromStdString(shown), U("ストリームへの書き込みエラー"));
+    QCOMPARE(ReadFile(path), bytes.left(4096));
+}
+
+void SaveCommandTest::savesPaneText_data() {
+    QTest::addColumn<QString>("before"); // "", "clear" or "edit": what happens to the pane first
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("savedAs");
+    QTest::addColumn<QByteArray>("existing"); // null: no file there yet
+    QTest::addColumn<QByteArray>("saved");
+
+    const QByteArray none;
+    const QByteArray old = "an older and much longer content\r\nof two lines\r\n";
+    QTest::newRow("start-up line, name without extension")
+        << ""
+        << "out"
+        << "out.txt" << none << QByteArray("BrenmarWhois\r\n");
+    QTest::newRow("name with an extension keeps it")
+        << ""
+        << "out.log"
+        << "out.log" << none << QByteArray("BrenmarWhois\r\n");
+    QTest::newRow("name ending in a dot-less folder name")
+        << ""
+        << "x.d/out"
+        << "x.d/out.txt" << none << QByteArray("BrenmarWhois\r\n");
+    QTest::newRow("after clear") << "clear"
+                                 << "empty"
+                                 << "empty.txt" << none << QByteArray();
+    QTest::newRow("after clear over an existing file") << "clear"
+                                                       << "old.txt"
+                                                       << "old.txt" << old << QByteArray();
+    QTest::newRow("existing file replaced whole")
+        << ""
+        << "old.txt"
+        << "old.txt" << old << QByteArray("BrenmarWhois\r\n");
+    QTest::newRow("name without extension whose .txt file exists")
+        << ""
+        << "old"
+        << "old.txt" << old << QByteArray("BrenmarWhois\r\n");
+    QTest::newRow("final line break deleted by hand")
+        << "edit"
+        << "edited"
+        << "edited.txt" << none << QByteArray("BrenmarWhois");
+}
+
+void SaveCommandTest::savesPaneText() {
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, savedAs);
+    QFETCH(QByteArray, existing);
+    QFETCH(QByteArray, saved);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("x.d"));
+    const QString path = dir.filePath(savedAs);
+    if (!existing.isNull()) {
+        WriteFile(path, existing);
+    }
+    auto w = ShownWindow();
+    if (before == "clear") {
+        QTest::mouseClick(w->ToolButton13, Qt::LeftButton);
+    } else if (before == "edit") {
+        QTest::keyClick(w->Info, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(w->Info, Qt::Key_Backspace);
+    }
+
+    ModalScript script;
+    script.then<QFileDialog>([&](QFileDialog& d) { TypeNameAndSave(d, dir.filePath(typed)); });
+    if (!existing.isNull()) {
+        script.then<QMessageBox>([](QMessageBox& box) { Press(box, QMessageBox::Yes); });
+    }
+    w->SaveFileAs->trigger();
+    QVERIFY(script.finished());
+    QCOMPARE(ReadFile(path), saved);
+    // Only that file.
+    QCOMPARE(QFileInfo(path).dir().entryList(QDir::Files), QStringList(QFileInfo(path).fileName()));
+
+    if (before == "edit") {
+        // A line that arrives after the edit still begins a line of its own.
+        w->Info->appendLines({"next"});
+        QCOMPARE(w->Info->text(), Text("BrenmarWhois\r\nnext"));
+    }
+}
+
+void SaveCommandTest::refusingToReplaceReturnsToDialog() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keep.txt"));
+    WriteFile(path, "kept\r\n");
+    auto w = ShownWindow();
+    QString question;
+    bool dialogBack = false;
+    ModalScript script;
+    script.then<QFileDialog>([&](QFileDialog& d) { TypeNameAndSave(d, path); })
+        .then<QMessageBox>([&](QMessageBox& box) {
+            question = box.text();
+            Press(box, QMessageBox::No);
+        })
+        .then<QFileDialog>([&](QFileDialog& d) {
+            dialogBack = d.isVisible();
+            d.reject();
+        });
+    w->SaveFileAs->trigger();
+    QVERIFY(script.finished());
+    QVERIFY(question.contains(QStringLiteral("keep.txt")));
+    QVERIFY(dialogBack);
+    QCOMPARE(ReadFile(path), QByteArray("kept\r\n"));
+}
+
+void SaveCommandTest::dialogOffersPathChosenLast() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("first"));
+    auto w = ShownWindow();
+    QString firstName = QStringLiteral("<not shown>");
+    {
+        ModalScript script;
+        script.then<QFileDialog>([&](QFileDialog& d) {
+            firstName = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            TypeNameAndSave(d, path);
+        });
+        w->SaveFileAs->trigger();
+        QVERIFY(script.finished());
+    }
+    QCOMPARE(firstName, QString());
+    QTest::mouseClick(w->ToolButton13, Qt::LeftButton);
+
+    // Offered again; cancelling touches no file.
+    QStringList offered;
+    {
+        ModalScript script;
+        script.then<QFileDialog>([&](QFileDialog& d) {
+            offered = d.selectedFiles();
+            d.reject();
+        });
+        w->SaveFileAs->trigger();
+        QVERIFY(script.finished());
+    }
+    QCOMPARE(offered, QStringList(path + ".txt"));
+    QCOMPARE(ReadFile(path + ".txt"), QByteArray("BrenmarWhois\r\n"));
+
+    // Taking the offer as it is asks before replacing the file.
+    ModalScript script;
+    script.then<QFileDialog>([](QFileDialog& d) { PressSave(d); })
+        .then<QMessageBox>([](QMessageBox& box) { Press(box, QMessageBox::Yes); });
+    w->SaveFileAs->trigger();
+    QVERIFY(script.finished());
+    QCOMPARE(ReadFile(path + ".txt"), QByteArray());
+}
+
+void SaveCommandTest::failureShownWithPathAndPaneKept_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("folder missing")
+        << U("無い/out.txt") << false << U("ファイル %1 を作成できません.");
+    QTest::newRow("disk full") << "full.log" << true << U("ストリームへの書き込みエラー.");
+}
+
+void SaveCommandTest::failureShownWithPathAndPaneKept() {
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QFile::link(QStringLiteral("/dev/full"), dir.filePath(QStringLiteral("full.log")));
+    auto w = ShownWindow();
+    w->Info->appendLines({"reply line"});
+    const Text before = w->Info->text();
+
+    QString shown;
+    ModalScript script;
+    script.then<QFileDialog>([&](QFileDialog& d) { TypeNameAndSave(d, path); });
+    if (exists) {
+        script.then<QMessageBox>([](QMessageBox& box) { Press(box, QMessageBox::Yes); });
+    }
+    script.then<QMessageBox>([&](QMessageBox& box) {
+        shown = box.text();
+        Press(box, QMessageBox::Ok);
+    });
+    w->SaveFileAs->trigger();
+    QVERIFY(script.finished());
+    QCOMPARE(shown, message.contains("%1") ? message.arg(path) : message);
+    QCOMPARE(w->Info->text(), before);
+    QVERIFY(!QFileInfo::exists(dir.filePath(U("無い"))));
+    QVERIFY(w->isVisible());
+}
+
+void SaveCommandTest::savesReplyAsPaneHoldsIt() {
+    // Lines end in CR LF or LF; one holds a JIS run (亜, Shift_JIS 88 9F), one bytes that are no
+    // code page 932, one a 0x00; the bytes after the last LF are no line yet.
+    static constexpr char ReplyBytes[] = "Domain Information:\r\n"
+                                         "[Name] \x1b$B0!\x1b(B example\r\n"
+                                         "bytes \x80\xa0\xfd\xff \x82\r\n"
+                                         "cut\0 after the zero\r\n"
+                                         "bare LF line\n"
+                                         "last\r\n"
+                                         "no line end yet";
+    const QByteArray reply(ReplyBytes, sizeof ReplyBytes - 1);
+    const QByteArray pane("BrenmarWhois\r\n"
+                          "Domain Information:\r\r\n"
+                          "[Name] \x88\x9f example\r\r\n"
+                          "bytes \x80\xa0\xfd\xff \x82\r\r\n"
+                          "cut"
+                          "\r\nbare LF line"
+                          "\r\nlast\r");
+    LoopbackWhois server(reply, true);
+    if (!server.listen(ServerAddress)) {
+        QSKIP("port 43 on loopback cannot be bound here");
+    }
+    auto w = ShownWindow();
+    w->ServerList->setEditText(QString::fromLatin1(ServerAddress));
+    w->InputData->setFocus();
+    QTest::keyClicks(w->InputData, QStringLiteral("example.jp"));
+    QTest::keyClick(w->InputData, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), QStringLiteral("Disconneted"), 10000);
+    QCOMPARE(server.received(), QByteArray("example.jp\r\n"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("reply.txt"));
+    ModalScript script;
+    script.then<QFileDialog>([&](QFileDialog& d) { TypeNameAndSave(d, path); });
+    w->SaveFileAs->trigger();
+    QVERIFY(script.finished());
+    QCOMPARE(ReadFile(path), pane);
+}
+
+int main(int argc, char** argv) {
+    Application application(argc, argv);
+    ExecutableFolderForTest folder;
+    SaveCommandTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "SaveCommandTest.moc"
