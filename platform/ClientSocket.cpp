@@ -18,6 +18,11 @@ namespace {
 
 const char* const InUseMessage = "使用中のソケットは値を変更できません";
 
+// The most bytes that one read event takes; what is left raises the next read event. Without a
+// bound a server that sends faster than the pane fills keeps a single event reading, and the
+// window from answering, for as long as it sends.
+constexpr std::size_t ReadEventLimit = 64 * 1024;
+
 // The call whose failure an error event of each kind stands for, named in ESocketError.
 const char* CallName(ErrorEvent kind) {
     switch (kind) {
@@ -297,7 +302,7 @@ Text ClientSocket::receiveText() {
         return {};
     }
     Text received;
-    const int error = ReceiveAvailable(fd_, received);
+    const int error = ReceiveAvailable(fd_, received, ReadEventLimit);
     if (error == 0) {
         return received;
     }

@@ -1,5 +1,6 @@
 #include "platform/SocketIo.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -69,18 +70,21 @@ Readable PeekReadable(int fd, int& error) {
     }
 }
 
-int ReceiveAvailable(int fd, Text& received) {
+int ReceiveAvailable(int fd, Text& received, std::size_t limit) {
     char chunk[16384];
-    for (;;) {
-        const ssize_t result = ::recv(fd, chunk, sizeof chunk, 0);
+    std::size_t taken = 0;
+    while (taken < limit) {
+        const ssize_t result = ::recv(fd, chunk, std::min(sizeof chunk, limit - taken), 0);
         if (result > 0) {
             received.append(chunk, static_cast<std::size_t>(result));
+            taken += static_cast<std::size_t>(result);
         } else if (result == 0) {
             return 0;
         } else if (errno != EINTR) {
             return WouldBlock(errno) ? 0 : errno;
         }
     }
+    return 0;
 }
 
 int SendAvailable(int fd, TextView bytes, std::size_t& sent) {

@@ -24,9 +24,9 @@ int TakePendingError(int fd);
 enum class Readable { Data, PeerClosed, Error, Nothing };
 Readable PeekReadable(int fd, int& error);
 
-// Appends every byte available now to `received`, without waiting. Stops at would-block,
-// at the peer's close or at an error, which it returns.
-int ReceiveAvailable(int fd, Text& received);
+// Appends the bytes available now to `received`, without waiting, at most `limit` of them.
+// Stops at the limit, at would-block, at the peer's close or at an error, which it returns.
+int ReceiveAvailable(int fd, Text& received, std::size_t limit);
 
 // Sends from the start of `bytes` as much as the kernel takes now; `sent` counts it. Returns 0
 // also when not everything could go (would-block), or the errno of a failed send.

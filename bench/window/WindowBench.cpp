@@ -1,0 +1,245 @@
+// Prints figures for a 20 MB reply of about 300 000 lines from a whois server on loopback into
+// the real main window on Qt's offscreen platform: the time until the last line is in the pane,
+// the longest stall of the event loop meanwhile and the process's peak memory, beside Debian's
+// `whois` command fetching the same reply to /dev/null. Needs root (port 43).
+//
+//   window_bench [reply-bytes]
+
+#include "Unit1/OutputPane.h"
+#include "Unit1/ZirerForm.h"
+#include "bench/window/BenchReply.h"
+#include "bench/window/ReplyServerProcess.h"
+#include "bench/window/StallMeter.h"
+#include "bench/window/WhoisCommand.h"
+#include "platform/Application.h"
+#include "platform/ExecutableFolder.h"
+#include "whois/JisDecode.h"
+#include "whois/PaneText.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace brenmar;
+using namespace brenmar::bench;
+
+namespace {
+
+constexpr const char* ServerAddress = "127.0.0.20";
+constexpr const char* Query = "example.jp";
+constexpr int WhoisRuns = 3;
+constexpr qint64 StallLimitMs = 100;
+constexpr double TimeFactorTarget = 40;
+constexpr double MemoryFactorTarget = 10;
+constexpr int GiveUpMs = 300000;
+
+// A field of /proc/self/status in KiB, or -1.
+long StatusKiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    while (status >> name) {
+        if (name == field + ":") {
+            long kib = -1;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return -1;
+}
+
+// Sets the peak resident size back to the current one, so that the peak counts the query only
+// (with everything the process already holds).
+void ResetPeakRss() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// User and system time of this process, which load from elsewhere on the machine changes less
+// than wall time.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double MiB(double kib) {
+    return kib / 1024.0;
+}
+
+const char* Verdict(bool met) {
+    return met ? "met" : "MISSED";
+}
+
+Text ExpectedPaneText(Text initial, TextView reply) {
+    PaneText pane(std::move(initial));
+    for (std::size_t start = 0, lf; (lf = reply.find('\n', start)) != TextView::npos;
+         start = lf + 1) {
+        pane.appendLine(DecodeJisText(reply.substr(start, lf - start)));
+    }
+    return pane.text();
+}
+
+struct WindowRun {
+    bool finished = false;
+    double lastLineSeconds = 0;
+    double disconnectSeconds = 0;
+    double cpuSeconds = 0;
+    double longestStallMs = 0;
+    double longestCpuStallMs = 0;
+    int stallsOverLimit = 0;
+    long baselineRssKiB = 0;
+    long peakRssKiB = 0;
+    bool byteExact = false;
+};
+
+WindowRun RunWindow(std::size_t replyBytes, std::size_t lineCount) {
+    WindowRun run;
+    QTemporaryDir folder; // no server list, no logo
+    OverrideExecutableFolderForTesting(folder.path().toStdString() + "/");
+    TZirerForm window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::printf("the main window was not exposed\n");
+    }
+    window.ServerList->setEditText(QString::fromLatin1(ServerAddress));
+    window.InputData->setText(QString::fromLatin1(Query));
+    window.InputData->setFocus();
+    QTest::qWait(200);
+
+    const Text initialText = window.Info->text();
+    const int targetBlocks = window.Info->blockCount() + static_cast<int>(lineCount);
+    QEventLoop loop;
+    QElapsedTimer clock;
+    double cpuAtStart = 0;
+    StallMeter stalls(StallLimitMs);
+    QObject::connect(window.Info, &QPlainTextEdit::blockCountChanged, [&](int blocks) {
+        if (blocks >= targetBlocks && run.lastLineSeconds == 0) {
+            run.lastLineSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            run.cpuSeconds = ProcessCpuSeconds() - cpuAtStart;
+        }
+    });
+    QObject::connect(window.Sb, &QStatusBar::messageChanged, [&](const QString& status) {
+        if (status == QStringLiteral("Disconneted")) {
+            run.disconnectSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            // Half a second more, so that a stall the last lines leave behind (layout,
+            // painting) is counted too.
+            QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        }
+    });
+    QTimer::singleShot(GiveUpMs, &loop, &QEventLoop::quit);
+
+    run.baselineRssKiB = StatusKiB("VmRSS");
+    ResetPeakRss();
+    cpuAtStart = ProcessCpuSeconds();
+    stalls.start();
+    clock.start();
+    QTest::keyClick(window.InputData, Qt::Key_Return);
+    loop.exec();
+    stalls.stop();
+    run.peakRssKiB = StatusKiB("VmHWM");
+    run.longestStallMs = stalls.longestGapMs();
+    run.longestCpuStallMs = stalls.longestCpuGapMs();
+    run.stallsOverLimit = stalls.gapsOverLimit();
+    run.finished = run.lastLineSeconds > 0;
+
+    run.byteExact =
+        window.Info->text() == ExpectedPaneText(initialText, MakeRegistryReply(replyBytes));
+    window.close();
+    OverrideExecutableFolderForTesting("");
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t replyBytes =
+        argc > 1 ? static_cast<std::size_t>(std::strtoull(argv[1], nullptr, 10)) : 20000000;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    // The server process forks before any thread starts.
+    const ReplyServerProcess server(ServerAddress,
+                                    [replyBytes] { return MakeRegistryReply(replyBytes); });
+    if (!server.listening()) {
+        std::printf("cannot listen on %s port 43 (needs root)\n", ServerAddress);
+        return 2;
+    }
+    const std::size_t actualBytes = server.replyBytes();
+    const std::size_t lineCount = server.replyLines();
+    const double replyMiB = static_cast<double>(actualBytes) / (1024.0 * 1024.0);
+    std::printf("reply: %zu bytes (%.1f MiB), %zu lines, from %s:43\n", actualBytes, replyMiB,
+                lineCount, ServerAddress);
+
+    std::vector<CommandRun> whoisRuns;
+    for (int i = 0; i < WhoisRuns; ++i) {
+        const CommandRun run = RunWhoisCommand(ServerAddress, Query);
+        if (!run.ran) {
+            std::printf("/usr/bin/whois could not be run under /usr/bin/time\n");
+            return 2;
+        }
+        std::printf("whois command run %d: %.3f s, peak RSS %.1f MiB, exit %d\n", i + 1,
+                    run.seconds, MiB(static_cast<double>(run.peakRssKiB)), run.exitStatus);
+        whoisRuns.push_back(run);
+    }
+    std::sort(whoisRuns.begin(), whoisRuns.end(),
+              [](const CommandRun& a, const CommandRun& b) { return a.seconds < b.seconds; });
+    const CommandRun& whois = whoisRuns[whoisRuns.size() / 2];
+
+    Application application(argc, argv);
+    const WindowRun window = RunWindow(replyBytes, lineCount);
+    if (!window.finished) {
+        std::printf("the last line did not reach the pane within %d s\n", GiveUpMs / 1000);
+        return 1;
+    }
+
+    const double factor = window.lastLineSeconds / whois.seconds;
+    const double peakMiB = MiB(static_cast<double>(window.peakRssKiB));
+    const double addedMiB = MiB(static_cast<double>(window.peakRssKiB - window.baselineRssKiB));
+    std::printf("\n%-34s %12s %12s\n", "", "window", "whois");
+    std::printf("%-34s %12.3f %12.3f\n", "time to the last line (s)", window.lastLineSeconds,
+                whois.seconds);
+    std::printf("%-34s %12.3f\n", "  CPU time of the window meanwhile", window.cpuSeconds);
+    std::printf("%-34s %12.3f\n", "time to Disconneted (s)", window.disconnectSeconds);
+    std::printf("%-34s %12.0f\n", "longest event-loop stall (ms)", window.longestStallMs);
+    std::printf("%-34s %12.0f\n", "longest busy stretch, CPU (ms)", window.longestCpuStallMs);
+    std::printf("%-34s %12d\n", "stalls over 100 ms", window.stallsOverLimit);
+    std::printf("%-34s %12.1f %12.1f\n", "peak RSS (MiB)", peakMiB,
+                MiB(static_cast<double>(whois.peakRssKiB)));
+    std::printf("%-34s %12.1f\n", "RSS before the query (MiB)",
+                MiB(static_cast<double>(window.baselineRssKiB)));
+    std::printf("%-34s %12s\n", "pane text against the text model",
+                window.byteExact ? "byte-exact" : "DIFFERENT");
+
+    const bool responsive = window.longestStallMs <= static_cast<double>(StallLimitMs);
+    const bool fastEnough = factor <= TimeFactorTarget;
+    const bool smallEnough = peakMiB < MemoryFactorTarget * replyMiB;
+    std::printf("\ntargets:\n");
+    std::printf("  no stall over %lld ms: longest %.0f ms (busiest stretch %.0f ms CPU) -> %s\n",
+                static_cast<long long>(StallLimitMs), window.longestStallMs,
+                window.longestCpuStallMs, Verdict(responsive));
+    std::printf("  within %.0f x whois: %.1f x -> %s\n", TimeFactorTarget, factor,
+                Verdict(fastEnough));
+    std::printf("  peak memory under %.0f x the reply (%.0f MiB): %.1f MiB (%.1f x; %.1f MiB over "
+                "the RSS before the query) -> %s\n",
+                MemoryFactorTarget, MemoryFactorTarget * replyMiB, peakMiB, peakMiB / replyMiB,
+                addedMiB, Verdict(smallEnough));
+    return window.byteExact ? 0 : 1;
+}

@@ -1,0 +1,227 @@
+// Recorded registry replies, sent by a whois server on loopback port 43 into the real main
+// window: the Japanese that the pane shows whether the registry sent ISO-2022-JP or UTF-8, and
+// the bytes that Save as writes, which the pane's text model predicts line by line.
+#include "Unit1/OutputPane.h"
+#include "Unit1/ZirerForm.h"
+#include "platform/Application.h"
+#include "tests/commands/ModalScript.h"
+#include "tests/socket/LoopbackWhoisServer.h"
+#include "tests/window/WindowTestSupport.h"
+#include "whois/JisDecode.h"
+#include "whois/PaneText.h"
+#include "whois/ReceiveBuffer.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+#include <memory>
+#include <vector>
+
+using namespace brenmar;
+using brenmar::test::ExecutableFolderForTest;
+using brenmar::test::LoopbackWhoisServer;
+using brenmar::test::ModalScript;
+using brenmar::test::ServerStep;
+
+namespace {
+
+// Port 43 is the only port the exchange uses; other tests take other loopback addresses.
+constexpr const char* ServerAddress = "127.0.0.21";
+// Small pieces, so that read events end inside escape sequences and UTF-8 characters.
+constexpr int PieceSize = 7;
+
+QByteArray Recorded(const char* name) {
+    QFile file(qEnvironmentVariable("BRENMAR_FIXTURES") + QStringLiteral("/whois-replies/") +
+               QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("cannot read the recorded reply %s", name);
+    }
+    return file.readAll();
+}
+
+// What the pane's text model makes of a reply: the reply cut into lines at each LF, each line
+// decoded and appended to the pane's first text.
+Text PredictedText(const Text& initial, const QByteArray& reply) {
+    ReceiveBuffer buffer;
+    buffer.append(reply.toStdString());
+    PaneText pane(initial);
+    while (const auto line = buffer.cutLine()) {
+        pane.appendLine(DecodeJisText(*line));
+    }
+    return pane.text();
+}
+
+QStringList ShownLines(const OutputPane& pane) {
+    QStringList lines;
+    for (QTextBlock block = pane.document()->begin(); block.isValid(); block = block.next()) {
+        lines << block.text();
+    }
+    return lines;
+}
+
+// The characters outside ASCII of each shown line that has any, in order.
+QStringList JapaneseOf(const QStringList& lines) {
+    QStringList japanese;
+    for (const QString& line : lines) {
+        QString outsideAscii;
+        for (const QChar c : line) {
+            if (c.unicode() >= 0x80) {
+                outsideAscii += c;
+            }
+        }
+        if (!outsideAscii.isEmpty()) {
+            japanese << outsideAscii;
+        }
+    }
+    return japanese;
+}
+
+// A fresh main window that has queried a server sending `reply` and seen it close.
+struct QueriedWindow {
+    std::unique_ptr<ExecutableFolderForTest> folder;
+    std::unique_ptr<TZirerForm> window;
+    Text textBefore;
+    bool served = false;
+};
+
+QueriedWindow Query(const QByteArray& reply) {
+    std::vector<ServerStep> script{test::ReadQuery()};
+    for (qsizetype at = 0; at < reply.size(); at += PieceSize) {
+        script.push_back(test::Send(reply.mid(at, PieceSize).toStdString()));
+        script.push_back(test::Pause(1));
+    }
+    LoopbackWhoisServer server(script, test::ServerEnd::Close, ServerAddress, 43);
+    QueriedWindow queried;
+    if (!server.listening()) {
+        return queried;
+    }
+    queried.folder = std::make_unique<ExecutableFolderForTest>();
+    queried.window = std::make_unique<TZirerForm>();
+    TZirerForm& w = *queried.window;
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w)) {
+        qWarning("the main window was not exposed");
+    }
+    queried.textBefore = w.Info->text();
+    w.ServerList->setEditText(QString::fromLatin1(ServerAddress));
+    w.InputData->setText(QStringLiteral("example.jp"));
+    w.InputData->setFocus();
+    QTest::keyClick(w.InputData, Qt::Key_Return);
+    queried.served = QTest::qWaitFor(
+        [&] { return w.Sb->currentMessage() == QStringLiteral("Disconneted"); }, 15000);
+    return queried;
+}
+
+// Saves the pane by the window's Save as command, the name typed into its dialog, and returns
+// the bytes of the file written.
+QByteArray SavedBytes(TZirerForm& w, const QString& path) {
+    ModalScript script;
+    script.then<QFileDialog>([&](QFileDialog& d) { test::TypeNameAndSave(d, path); });
+    w.SaveFileAs->trigger();
+    if (!script.finished()) {
+        qWarning("the save dialog did not come or was not answered");
+    }
+    QFile saved(path);
+    saved.open(QIODevice::ReadOnly);
+    return saved.readAll();
+}
+
+} // namespace
+
+class ReadableRepliesTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void jprsReplyShowsAlikeAsIso2022JpAndAsUtf8();
+    void jprsJapaneseStaysTheSameAcrossTheEncodingChange();
+    void saveWritesWhatTheTextModelPredicts_data();
+    void saveWritesWhatTheTextModelPredicts();
+};
+
+// The same reply in the registry's two encodings: one decoded to Shift_JIS and shown from code
+// page 932, the other shown as UTF-8. Both must read as the UTF-8 recording does.
+void ReadableRepliesTest::jprsReplyShowsAlikeAsIso2022JpAndAsUtf8() {
+    const QByteArray utf8 = Recorded("jprs-domain-google.co.jp.utf8.txt");
+    QStringList expected{QStringLiteral("BrenmarWhois")};
+    expected << QString::fromUtf8(utf8).split(QStringLiteral("\r\n"));
+
+    for (const char* name :
+         {"jprs-domain-google.co.jp.iso2022jp.txt", "jprs-domain-google.co.jp.utf8.txt"}) {
+        const QueriedWindow queried = Query(Recorded(name));
+        if (!queried.window) {
+            QSKIP("port 43 on the loopback address cannot be bound here");
+        }
+        QVERIFY2(queried.served, name);
+        const QStringList shown = ShownLines(*queried.window->Info);
+        QVERIFY2(shown.contains(QStringLiteral("e. [そしきめい]                 "
+                                               "ぐーぐるかぶしきかいしゃ")),
+                 name);
+        QCOMPARE(shown, expected);
+    }
+}
+
+// nic.jp recorded in 2014 (ISO-2022-JP) and in 2020 (UTF-8): dates and the banner differ, the
+// Japanese of every line does not.
+void ReadableRepliesTest::jprsJapaneseStaysTheSameAcrossTheEncodingChange() {
+    QList<QStringList> japanese;
+    for (const char* name : {"jprs-domain-nic.jp.txt", "jprs-domain-nic.jp.2020-utf8.txt"}) {
+        const QueriedWindow queried = Query(Recorded(name));
+        if (!queried.window) {
+            QSKIP("port 43 on the loopback address cannot be bound here");
+        }
+        QVERIFY2(queried.served, name);
+        japanese << JapaneseOf(ShownLines(*queried.window->Info));
+    }
+    QCOMPARE(japanese.at(0).value(0), QStringLiteral("ドメイン情報"));
+    QVERIFY(japanese.at(0).contains(
+        QStringLiteral("登録者名一般社団法人日本ネットワークインフォメーションセンター")));
+    QCOMPARE(japanese.at(1), japanese.at(0));
+}
+
+void ReadableRepliesTest::saveWritesWhatTheTextModelPredicts_data() {
+    QTest::addColumn<QByteArray>("reply");
+    const auto row = [](const char* name) { QTest::newRow(name) << Recorded(name); };
+    row("jprs-domain-google.co.jp.iso2022jp.txt");
+    row("jprs-domain-google.co.jp.utf8.txt");
+    row("jprs-domain-nic.jp.txt");
+    row("jprs-domain-nic.jp.2020-utf8.txt");
+    row("krnic-domain-google.kr.utf8.txt"); // Hangul: UTF-8 lines with no code page 932 form
+    row("isnic-domain-nic.is.latin1.txt");  // neither code page 932 nor UTF-8 text
+}
+
+void ReadableRepliesTest::saveWritesWhatTheTextModelPredicts() {
+    QFETCH(QByteArray, reply);
+    QueriedWindow queried = Query(reply);
+    if (!queried.window) {
+        QSKIP("port 43 on the loopback address cannot be bound here");
+    }
+    QVERIFY(queried.served);
+    const Text predicted = PredictedText(queried.textBefore, reply);
+    QCOMPARE(queried.window->Info->text(), predicted);
+
+    // A reply without escapes needs no decoding: every LF becomes CR LF and every other byte,
+    // the CR before an LF and each byte of a UTF-8 line included, is saved as it came.
+    if (!reply.contains('\x1b')) {
+        QByteArray asSaved = reply;
+        asSaved.replace("\n", "\r\n");
+        QCOMPARE(QByteArray::fromStdString(predicted),
+                 QByteArray::fromStdString(queried.textBefore) + asSaved);
+    }
+
+    QTemporaryDir folder;
+    const QByteArray saved =
+        SavedBytes(*queried.window, folder.filePath(QStringLiteral("保存.txt")));
+    QCOMPARE(saved, QByteArray::fromStdString(predicted));
+}
+
+int main(int argc, char** argv) {
+    Application application(argc, argv);
+    ReadableRepliesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ReadableRepliesTest.moc"
