@@ -2,6 +2,7 @@
 the real executable."""
 
 import os
+import select
 import shutil
 import subprocess
 import time
@@ -23,15 +24,23 @@ class XSession:
         self.xvfb = None
 
     def __enter__(self):
-        for number in range(91, 140):
-            if not os.path.exists(f"/tmp/.X{number}-lock"):
-                self.display = f":{number}"
-                break
+        # Xvfb picks a free display itself and writes its number to the pipe, so sessions that
+        # start at the same time never race for one.
+        read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", self.display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{self.display[1:]}"), 15):
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            ready, _, _ = select.select([pipe], [], [], 15)
+            if ready:
+                number = pipe.readline().strip()
+        if not number:
+            self.xvfb.kill()
             raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.decode()
         return self
 
     def __exit__(self, *exc):
