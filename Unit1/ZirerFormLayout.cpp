@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
@@ -214,6 +215,10 @@ void TZirerForm::buildControlBar() {
     // Enter in the server box neither adds to the list nor starts a query.
     ServerList->setInsertPolicy(QComboBox::NoInsert);
     ServerList->setFixedWidth(129);
+    // The box has a fixed width and its entries one height: measuring every entry's text, which
+    // for a list file of megabytes holds the window up for minutes, is never needed.
+    ServerList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    static_cast<QListView*>(ServerList->view())->setUniformItemSizes(true);
     ServerList->setEditText(U(DefaultWhoisServer));
     ToolBar1->addWidget(ServerList);
     ToolButton3 = ToolBar1->addSeparator();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -175,10 +176,7 @@ struct Palette {
 class Decoder {
   public:
     Decoder(const Bytes& file, const Header& header)
-        : file_(file), h_(header), rows_(h_.height < 0 ? -h_.height : h_.height),
-          image_(static_cast<int>(h_.width), static_cast<int>(rows_), QImage::Format_RGB32) {
-        image_.fill(Qt::black);
-    }
+        : file_(file), h_(header), rows_(h_.height < 0 ? -h_.height : h_.height) {}
 
     QImage decode() {
         const std::uint64_t masksAfterHeader =
@@ -190,7 +188,13 @@ class Decoder {
         if (dataAt > file_.size()) {
             throw EReadError();
         }
-        if (h_.compression == Rle8 || h_.compression == Rle4) {
+        const bool runLength = h_.compression == Rle8 || h_.compression == Rle4;
+        if (!runLength) {
+            // The rows must all be there before a picture of their size is made.
+            file_.require(dataAt, stride() * static_cast<std::uint64_t>(rows_));
+        }
+        makeImage();
+        if (runLength) {
             std::uint64_t dataEnd = file_.size();
             if (h_.imageSize != 0 && h_.imageSize < dataEnd - dataAt) {
                 dataEnd = dataAt + h_.imageSize;
@@ -203,6 +207,18 @@ class Decoder {
     }
 
   private:
+    std::uint64_t stride() const {
+        return (static_cast<std::uint64_t>(h_.width) * h_.bitCount + 31) / 32 * 4;
+    }
+
+    void makeImage() {
+        image_ = QImage(static_cast<int>(h_.width), static_cast<int>(rows_), QImage::Format_RGB32);
+        if (image_.isNull()) {
+            throw std::bad_alloc(); // the rows below would be written through a null pointer
+        }
+        image_.fill(Qt::black);
+    }
+
     std::uint64_t readColorTable(std::uint64_t at) {
         const bool core = h_.size == CoreHeaderSize;
         const std::uint64_t entrySize = core ? 3 : 4;
@@ -235,12 +251,10 @@ class Decoder {
 
     void decodeRows(std::uint64_t at) {
         const auto width = static_cast<std::uint64_t>(h_.width);
-        const std::uint64_t stride = (width * h_.bitCount + 31) / 32 * 4;
-        file_.require(at, stride * static_cast<std::uint64_t>(rows_));
         const Channel red(h_.masks[0]), green(h_.masks[1]), blue(h_.masks[2]);
         for (std::int64_t r = 0; r < rows_; ++r) {
             QRgb* out = row(r);
-            const std::uint64_t line = at + static_cast<std::uint64_t>(r) * stride;
+            const std::uint64_t line = at + static_cast<std::uint64_t>(r) * stride();
             for (std::uint64_t x = 0; x < width; ++x) {
                 switch (h_.bitCount) {
                 case 1:
@@ -340,7 +354,10 @@ std::string ReadWholeFile(const std::string& path) {
 } // namespace
 
 QImage LoadBitmapFile(const std::string& path) {
-    const std::string data = ReadWholeFile(path);
+    return DecodeBitmap(ReadWholeFile(path));
+}
+
+QImage DecodeBitmap(std::string_view data) {
     if (data.empty()) {
         return {};
     }

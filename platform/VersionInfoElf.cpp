@@ -52,6 +52,27 @@ class BoundedFile {
     std::uint64_t size_ = 0;
 };
 
+// The same reads over bytes already in memory.
+class BoundedBytes {
+  public:
+    explicit BoundedBytes(std::string_view bytes) : bytes_(bytes) {}
+
+    bool contains(std::uint64_t offset, std::uint64_t count) const {
+        return offset <= bytes_.size() && count <= bytes_.size() - offset;
+    }
+
+    std::optional<std::string> read(std::uint64_t offset, std::uint64_t count) const {
+        if (!contains(offset, count)) {
+            return std::nullopt;
+        }
+        return std::string(
+            bytes_.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)));
+    }
+
+  private:
+    std::string_view bytes_;
+};
+
 struct SectionHeader {
     std::uint32_t name = 0;
     std::uint32_t type = 0;
@@ -59,7 +80,8 @@ struct SectionHeader {
     std::uint64_t size = 0;
 };
 
-std::optional<SectionHeader> ReadSectionHeader(BoundedFile& file, std::uint64_t tableOffset,
+template <typename Source>
+std::optional<SectionHeader> ReadSectionHeader(Source& file, std::uint64_t tableOffset,
                                                std::uint64_t entrySize, std::uint16_t index) {
     // The table's extent was checked against the file size, so this cannot overflow.
     const auto header = file.read(tableOffset + index * entrySize, SectionHeaderSize);
@@ -71,10 +93,8 @@ std::optional<SectionHeader> ReadSectionHeader(BoundedFile& file, std::uint64_t 
                          LittleEndian(*header, 24, 8), LittleEndian(*header, 32, 8)};
 }
 
-} // namespace
-
-std::optional<std::string> ReadElfSection(const std::string& path, std::string_view sectionName) {
-    BoundedFile file(path);
+template <typename Source>
+std::optional<std::string> FindSection(Source& file, std::string_view sectionName) {
     const auto header = file.read(0, ElfHeaderSize);
     if (!header || header->compare(0, 4,
                                    "\x7f"
@@ -119,6 +139,19 @@ std::optional<std::string> ReadElfSection(const std::string& path, std::string_v
         return file.read(section->offset, section->size);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> ReadElfSection(const std::string& path, std::string_view sectionName) {
+    BoundedFile file(path);
+    return FindSection(file, sectionName);
+}
+
+std::optional<std::string> FindElfSection(std::string_view fileBytes,
+                                          std::string_view sectionName) {
+    BoundedBytes file(fileBytes);
+    return FindSection(file, sectionName);
 }
 
 } // namespace brenmar

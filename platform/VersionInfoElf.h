@@ -15,4 +15,7 @@ inline constexpr std::size_t MaxElfSectionSize = 64 * 1024;
 // file bytes or more than MaxElfSectionSize.
 std::optional<std::string> ReadElfSection(const std::string& path, std::string_view sectionName);
 
+// The same for the bytes of such a file already in memory.
+std::optional<std::string> FindElfSection(std::string_view fileBytes, std::string_view sectionName);
+
 } // namespace brenmar

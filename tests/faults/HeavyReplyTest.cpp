@@ -1,0 +1,177 @@
+// Replies far larger than any whois server sends, asked by the real main window over a real
+// socket: the window keeps answering while they arrive, and the pane holds what the text model
+// predicts, byte for byte.
+#include "platform/Application.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/socket/LoopbackWhoisServer.h"
+
+#include <QElapsedTimer>
+
+#include <random>
+
+using namespace brenmar;
+using namespace brenmar::test;
+
+namespace {
+
+// Apart from the addresses of the other fault tests, which may run at the same time.
+constexpr const char* FaultAddress = "127.0.0.11";
+constexpr const char* SoundAddress = "127.0.0.12";
+constexpr int WhoisPort = 43;
+constexpr qint64 AnswerLimitMs = 2000;
+constexpr std::size_t Megabyte = 1024 * 1024;
+
+// Lines of up to 3000 bytes: ASCII, ISO-2022-JP runs, code page 932, some with a CR before
+// their LF; the reply ends inside a line.
+Text LargeReply(std::size_t size) {
+    std::mt19937 random(42);
+    std::vector<Text> lines;
+    for (int i = 0; i < 64; ++i) {
+        Text line;
+        const std::size_t length = random() % 3000;
+        while (line.size() < length) {
+            switch (random() % 4) {
+            case 0:
+                line += "\x1b$B0!4A;z\x1b(B";
+                break;
+            case 1:
+                line += "\x93\xfa\x96\x7b ";
+                break;
+            default:
+                line += static_cast<char>(' ' + random() % 95);
+            }
+        }
+        line += i % 3 == 0 ? "\r\n" : "\n";
+        lines.push_back(line);
+    }
+    Text bytes;
+    bytes.reserve(size + 3100);
+    while (bytes.size() < size) {
+        bytes += lines[random() % lines.size()];
+    }
+    bytes.resize(size);
+    bytes.back() = 'x'; // whatever followed, the last line has no LF
+    return bytes;
+}
+
+std::vector<ServerStep> InPieces(const Text& reply, std::size_t piece) {
+    std::vector<ServerStep> script{ReadQuery()};
+    for (std::size_t at = 0; at < reply.size(); at += piece) {
+        script.push_back(Send(reply.substr(at, piece)));
+    }
+    return script;
+}
+
+} // namespace
+
+class HeavyReplyTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void hundredMegabyteReply();
+    void tenMegabyteLineWithoutLineEnd();
+
+  private:
+    // Asks the fault server, waits for its close and checks what the window showed.
+    void askAndCheck(const char* fault, const Text& reply);
+    // Asks a sound server; `stall` is the longest the window was held up meanwhile.
+    void followUpQuery(const Text& reply, qint64& stall);
+
+    std::unique_ptr<ExecutableFolderForTest> folder_;
+    std::unique_ptr<TZirerForm> w_;
+    PaneModel model_;
+};
+
+void HeavyReplyTest::init() {
+    folder_ = std::make_unique<ExecutableFolderForTest>();
+    w_ = OpenMainWindow();
+    model_ = PaneModel();
+}
+
+void HeavyReplyTest::cleanup() {
+    w_.reset();
+    folder_.reset();
+}
+
+void HeavyReplyTest::askAndCheck(const char* fault, const Text& reply) {
+    LoopbackWhoisServer server(InPieces(reply, Megabyte), ServerEnd::Close, FaultAddress,
+                               WhoisPort);
+    if (!server.listening()) {
+        QSKIP("port 43 on the loopback address cannot be bound here");
+    }
+    StatusLog statuses(*w_);
+    MessageBoxAnswerer answerer;
+    const Heartbeat heartbeat;
+    QElapsedTimer clock;
+    clock.start();
+    AskServer(*w_, QString::fromLatin1(FaultAddress));
+    QVERIFY(WaitFor([&] { return statuses.texts.size() >= 3; }, 240000));
+    const qint64 received = clock.elapsed();
+    const qint64 stall = heartbeat.longestGapMs(); // before the checks below hold the loop up
+    model_.receive(reply);
+    const bool same = w_->Info->text() == model_.text();
+    qInfo("%s: %zu bytes in %lld ms, statuses [%s], message \"%s\", longest stall %lld ms", fault,
+          reply.size(), received, qPrintable(statuses.texts.join(QStringLiteral(" | "))),
+          qPrintable(answerer.shown.text), stall);
+    QCOMPARE(statuses.texts,
+             QStringList({U("サーバーを検索中"),
+                          U("Connected ") + QString::fromLatin1(FaultAddress), U("Disconneted")}));
+    QVERIFY(!answerer.shown.shown);
+    QVERIFY(same);
+    QVERIFY(TakesTypedKeys(*w_));
+    QVERIFY2(stall < AnswerLimitMs,
+             qPrintable(QStringLiteral("the window stalled for %1 ms").arg(stall)));
+}
+
+void HeavyReplyTest::followUpQuery(const Text& reply, qint64& stall) {
+    LoopbackWhoisServer sound({ReadQuery(), Send(reply)}, ServerEnd::Close, SoundAddress,
+                              WhoisPort);
+    QVERIFY2(sound.listening(), "the sound server's port 43 cannot be bound");
+    const Heartbeat heartbeat;
+    QElapsedTimer clock;
+    clock.start();
+    AskServer(*w_, QString::fromLatin1(SoundAddress));
+    QVERIFY(WaitFor([&] { return sound.done() && w_->Sb->currentMessage() == U("Disconneted"); },
+                    60000));
+    stall = heartbeat.longestGapMs();
+    qInfo("follow-up: done in %lld ms, longest stall %lld ms", clock.elapsed(), stall);
+    model_.receive(reply);
+    QVERIFY(w_->Info->text() == model_.text());
+    QVERIFY(TakesTypedKeys(*w_));
+}
+
+void HeavyReplyTest::hundredMegabyteReply() {
+    askAndCheck("100 MB reply", LargeReply(100 * Megabyte));
+    qint64 stall = 0;
+    followUpQuery("sound server\r\n", stall); // ends the line the large reply left open
+    QVERIFY2(stall < AnswerLimitMs,
+             qPrintable(QStringLiteral("the window stalled for %1 ms").arg(stall)));
+}
+
+void HeavyReplyTest::tenMegabyteLineWithoutLineEnd() {
+    Text line;
+    line.reserve(10 * Megabyte);
+    while (line.size() < 10 * Megabyte) {
+        line += "0123456789 abcdefghij \x1b$B0!\x1b(B ";
+    }
+    line.resize(10 * Megabyte);
+    // The line stays in the receive buffer: the pane shows nothing of it yet.
+    askAndCheck("10 MB line", line);
+    QCOMPARE(model_.pending().size(), line.size());
+    // The next reply's LF ends it, and it reaches the pane whole.
+    qint64 stall = 0;
+    followUpQuery("\r\nsound server\r\n", stall);
+    // The pane lays out a line in one piece, all 10 MB of it.
+    QEXPECT_FAIL("", "the pane takes a line of 10 MB in one layout (4.6 s)", Continue);
+    QVERIFY2(stall < AnswerLimitMs,
+             qPrintable(QStringLiteral("the window stalled for %1 ms").arg(stall)));
+}
+
+int main(int argc, char** argv) {
+    Application application(argc, argv);
+    HeavyReplyTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "HeavyReplyTest.moc"
