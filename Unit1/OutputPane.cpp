@@ -23,6 +23,9 @@ constexpr int MadeByUser = -1;
 constexpr int ShownAsUtf8 = 1;
 constexpr int EndsWithHiddenCr = 2;
 
+// Follows the start of a line too long to be shown whole.
+constexpr QStringView CutMark = u" \u2026";
+
 // The line's bytes, kept only for the blocks whose shown text does not give them back.
 class OriginalBytes : public QTextBlockUserData {
   public:
@@ -79,6 +82,22 @@ bool MakeShowable(QString& text) {
     return changed;
 }
 
+// The characters that lie wholly within the first LongestShownLine bytes of a longer line.
+QString ShownStart(TextView bytes, bool utf8) {
+    std::size_t end = OutputPane::LongestShownLine;
+    if (utf8) {
+        while ((static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) {
+            --end; // back to the first byte of the character the cut would split
+        }
+        return DecodeUtf8(bytes.substr(0, end));
+    }
+    // The last character read from one byte more is either that byte alone or the character
+    // the cut splits; those before it are the same as in the whole line.
+    QString start = Cp932ToUnicode(bytes.substr(0, end + 1)).text;
+    start.chop(1); // code page 932 has no characters outside the BMP
+    return start;
+}
+
 LineDisplay DisplayOf(TextView bytes) {
     LineDisplay display;
     const bool utf8 = ShowsAsUtf8(bytes);
@@ -87,14 +106,19 @@ LineDisplay DisplayOf(TextView bytes) {
         bytes.remove_suffix(1);
         display.state |= EndsWithHiddenCr;
     }
-    if (utf8) {
+    if (bytes.size() > OutputPane::LongestShownLine) {
+        display.text = ShownStart(bytes, utf8);
+        MakeShowable(display.text);
+        display.text.append(CutMark);
+        display.roundTrips = false;
+    } else if (utf8) {
         display.text = DecodeUtf8(bytes); // well-formed, so encoding again gives the bytes
+        display.roundTrips = !MakeShowable(display.text);
     } else {
         Cp932Decoded decoded = Cp932ToUnicode(bytes);
         display.text = std::move(decoded.text);
-        display.roundTrips = decoded.roundTrips;
+        display.roundTrips = !MakeShowable(display.text) && decoded.roundTrips;
     }
-    display.roundTrips = !MakeShowable(display.text) && display.roundTrips;
     return display;
 }
 
@@ -168,9 +192,17 @@ void OutputPane::appendLines(const std::vector<Text>& lines) {
     if (lines.empty()) {
         return;
     }
-    // The text model needs only the last line to place the line breaks.
+    // The text model needs only the last line to place the line breaks. Room for all is taken
+    // at once, as growing by steps would copy a line of megabytes again and again.
     const Text lastLine = BlockBytes(document()->lastBlock());
-    PaneText tail(lastLine);
+    std::size_t size = lastLine.size();
+    for (const Text& line : lines) {
+        size += line.size() + LineBreak.size();
+    }
+    Text initial;
+    initial.reserve(size);
+    initial.append(lastLine);
+    PaneText tail(std::move(initial));
     for (const Text& line : lines) {
         tail.appendLine(line);
     }

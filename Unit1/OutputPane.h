@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 
+#include <cstddef>
 #include <vector>
 
 namespace brenmar {
@@ -16,9 +17,16 @@ namespace brenmar {
 // multi-byte sequence, and as code page 932 otherwise. A CR at a line's end is not shown but is
 // kept. A line the user edits is written back in the encoding it was shown in. Long lines wrap,
 // there is a vertical scroll bar only, and Tab moves the focus.
+//
+// A line longer than LongestShownLine bytes shows only the characters of its first
+// LongestShownLine bytes, followed by " …": the control lays a line out in one piece, and a
+// line of megabytes would hold the window up for seconds. Its bytes are kept whole for text();
+// once the user edits it, it is written back as shown.
 class OutputPane : public QPlainTextEdit {
     Q_OBJECT
   public:
+    static constexpr std::size_t LongestShownLine = 64 * 1024;
+
     explicit OutputPane(QWidget* parent = nullptr);
 
     // The whole content, byte for byte as it is saved.

@@ -162,8 +162,6 @@ void HeavyReplyTest::tenMegabyteLineWithoutLineEnd() {
     // The next reply's LF ends it, and it reaches the pane whole.
     qint64 stall = 0;
     followUpQuery("\r\nsound server\r\n", stall);
-    // The pane lays out a line in one piece, all 10 MB of it.
-    QEXPECT_FAIL("", "the pane takes a line of 10 MB in one layout (4.6 s)", Continue);
     QVERIFY2(stall < AnswerLimitMs,
              qPrintable(QStringLiteral("the window stalled for %1 ms").arg(stall)));
 }

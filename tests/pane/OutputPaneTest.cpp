@@ -54,6 +54,14 @@ void Type(OutputPane& pane, const QString& text) {
     QApplication::sendEvent(&pane, &event);
 }
 
+std::string Repeat(const std::string& piece, std::size_t times) {
+    std::string repeated;
+    for (std::size_t i = 0; i < times; ++i) {
+        repeated += piece;
+    }
+    return repeated;
+}
+
 struct LineRow {
     const char* name;
     std::string bytes;
@@ -102,6 +110,31 @@ TEST(OutputPane, ShowsEachLineAndGivesItsBytesBack) {
         pane.appendLines({row.bytes});
         EXPECT_EQ(pane.text(), row.bytes + "\r\n");
         EXPECT_EQ(ShownLines(pane), QStringList({U(row.shown), ""}));
+    }
+}
+
+// The start shown is every character wholly within the first LongestShownLine bytes.
+TEST(OutputPane, LongLineShowsItsStartAndGivesItsBytesBack) {
+    const std::size_t cut = OutputPane::LongestShownLine;
+    const auto shownCut = static_cast<qsizetype>(cut);
+    struct LongLineRow {
+        const char* name;
+        std::string bytes;
+        QString shown;
+    };
+    const LongLineRow rows[] = {
+        {"Shift_JIS, a character split by the cut", "a" + Repeat("\x93\xFA", cut),
+         "a" + U("日").repeated(shownCut / 2 - 1) + U(" …")},
+        {"UTF-8 with its CR, a character split by the cut", Repeat("\xE6\x97\xA5", cut) + "\r",
+         U("日").repeated(shownCut / 3) + U(" …")},
+        {"as long as is shown whole", std::string(cut, 'x') + "\r", QString(shownCut, u'x')},
+    };
+    for (const LongLineRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        OutputPane pane;
+        pane.appendLines({row.bytes, "next"});
+        EXPECT_EQ(pane.text(), row.bytes + "\r\nnext\r\n");
+        EXPECT_EQ(ShownLines(pane), QStringList({row.shown, "next", ""}));
     }
 }
 
