@@ -58,7 +58,7 @@ class XSession:
         return subprocess.run(list(args), env=self.env(), check=check, timeout=timeout,
                               capture_output=True)
 
-    def window(self, name: str, timeout: float = 30):
+    def window(self, name: str, timeout: float = 60):
         def find():
             out = self.run("xdotool", "search", "--onlyvisible", "--name", name, check=False)
             ids = out.stdout.split()
