@@ -13,18 +13,18 @@ constexpr const char* HintProperty = "hint";
 ActionList::ActionList(const ImageList& images, QWidget* window)
     : QObject(window), images_(images), window_(window) {}
 
-QAction* ActionList::add(const ActionSpec& spec) {
-    auto* action = new QAction(QString::fromUtf8(spec.caption), this);
-    action->setObjectName(QString::fromUtf8(spec.name));
-    action->setProperty(CategoryProperty, QString::fromUtf8(spec.category));
-    if (spec.hint != nullptr) {
-        action->setProperty(HintProperty, QString::fromUtf8(spec.hint));
-        action->setToolTip(QString::fromUtf8(spec.hint));
+QAction* ActionList::add(const ActionSettings& settings) {
+    auto* action = new QAction(QString::fromUtf8(settings.caption), this);
+    action->setObjectName(QString::fromUtf8(settings.name));
+    action->setProperty(CategoryProperty, QString::fromUtf8(settings.category));
+    if (settings.hint != nullptr) {
+        action->setProperty(HintProperty, QString::fromUtf8(settings.hint));
+        action->setToolTip(QString::fromUtf8(settings.hint));
     }
-    if (spec.imageIndex >= 0) {
-        action->setIcon(images_.icon(spec.imageIndex));
+    if (settings.imageIndex >= 0) {
+        action->setIcon(images_.icon(settings.imageIndex));
     }
-    action->setShortcut(spec.shortcut);
+    action->setShortcut(settings.shortcut);
     window_->addAction(action);
     actions_.push_back(action);
     return action;

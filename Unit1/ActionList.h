@@ -12,7 +12,7 @@ class ImageList;
 
 // One entry of an action list as the layout gives it. Texts are UTF-8; a null hint and an
 // image index of -1 mean none.
-struct ActionSpec {
+struct ActionSettings {
     const char* name;
     const char* category;
     const char* caption;
@@ -28,7 +28,7 @@ class ActionList : public QObject {
     Q_OBJECT
   public:
     ActionList(const ImageList& images, QWidget* window);
-    QAction* add(const ActionSpec& spec);
+    QAction* add(const ActionSettings& settings);
     const std::vector<QAction*>& actions() const { return actions_; }
     static QString category(const QAction* action);
     // The hint as the layout gives it, empty when there is none.

@@ -1,6 +1,6 @@
 # Run by `cmake --install`: writes the desktop entry with the installed executable's full path,
 # which is known only now (--prefix may differ from the configured prefix). The path is quoted
-# and escaped as the desktop entry specification asks for an Exec argument.
+# and escaped as a desktop entry's Exec line needs it.
 set(executable "${CMAKE_INSTALL_PREFIX}/bin/BrenmarWhois")
 string(REPLACE "\\" "\\\\" executable "${executable}")
 string(REPLACE "\"" "\\\"" executable "${executable}")

@@ -129,7 +129,7 @@ class AboutProbePlugin : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "AboutProbe.json")
   public:
-    QObject* create(const QString& /*key*/, const QString& /*specification*/) override {
+    QObject* create(const QString& /*key*/, const QString& /*name*/) override {
         return new AboutProbe;
     }
 };
