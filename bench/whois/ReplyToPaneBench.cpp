@@ -50,6 +50,9 @@ class MovingPiecesSocket : public PiecesSocket {
 
 // A 10 MB reply of about 200 000 lines through the receive buffer, the decoder and the pane's
 // text model; range(0) is the size of one read event, 0 for the whole reply in one event.
+// Each iteration frees all it built and glibc hands that memory back to the kernel, so the
+// one-event case pays page faults for ~30 MB every time. To compare the work alone, keep the heap:
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000:glibc.malloc.top_pad=268435456
 void BM_ReplyToPane(benchmark::State& state) {
     static const Text reply = bench::MakeJapaneseReply(ReplyBytes, ReplyBytes / LineCount);
     const auto eventSize = static_cast<std::size_t>(state.range(0));
