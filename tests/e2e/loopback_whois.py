@@ -1,5 +1,6 @@
 """A whois server on a loopback address for the end-to-end tests: records what it receives and
-answers with fixed bytes, optionally in small pieces. Every wait is bounded."""
+answers with fixed bytes, optionally in small pieces, then closes, or with hold_open keeps the
+connection until the client goes. Every wait is bounded."""
 
 import socket
 import threading
@@ -8,8 +9,11 @@ import time
 
 class LoopbackWhoisServer:
     def __init__(self, reply: bytes, host: str = "127.0.0.3", port: int = 43,
-                 piece: int = 0, delay: float = 0.0):
+                 piece: int = 0, delay: float = 0.0, hold_open: bool = False):
         self.reply = reply
+        self.hold_open = hold_open
+        self.got_query = threading.Event()
+        self.client_gone = threading.Event()
         self.piece = piece
         self.delay = delay
         self.received = b""
@@ -30,17 +34,23 @@ class LoopbackWhoisServer:
             return
         self.connections += 1
         with conn:
-            conn.settimeout(20)
-            while not self.received.endswith(b"\r\n"):
-                chunk = conn.recv(4096)
-                if not chunk:
-                    break
-                self.received += chunk
-            step = self.piece or len(self.reply) or 1
-            for start in range(0, len(self.reply), step):
-                conn.sendall(self.reply[start:start + step])
-                if self.delay:
-                    time.sleep(self.delay)
+            conn.settimeout(60 if self.hold_open else 20)
+            try:
+                while not self.received.endswith(b"\r\n"):
+                    chunk = conn.recv(4096)
+                    if not chunk:
+                        break
+                    self.received += chunk
+                self.got_query.set()
+                step = self.piece or len(self.reply) or 1
+                for start in range(0, len(self.reply), step):
+                    conn.sendall(self.reply[start:start + step])
+                    if self.delay:
+                        time.sleep(self.delay)
+                if self.hold_open and conn.recv(1) == b"":
+                    self.client_gone.set()
+            except OSError:
+                self.client_gone.set()
         self.done.set()
 
     def close(self):

@@ -5,10 +5,8 @@
 
 #include "Unit1/OutputPane.h"
 #include "Unit1/ZirerForm.h"
+#include "tests/support/PaneModel.h"
 #include "tests/window/WindowTestSupport.h"
-#include "whois/JisDecode.h"
-#include "whois/PaneText.h"
-#include "whois/ReceiveBuffer.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -26,25 +24,6 @@ namespace brenmar::test {
 inline QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
-
-// What the pane must hold after the window received the given bytes, reply after reply: the
-// receive buffer cuts lines at LF across replies, each line is decoded and appended by the
-// pane's text model, starting from the pane the window opens with.
-class PaneModel {
-  public:
-    void receive(TextView bytes) {
-        buffer_.append(Text(bytes));
-        while (const auto line = buffer_.cutLine()) {
-            pane_.appendLine(DecodeJisText(*line));
-        }
-    }
-    const Text& text() const { return pane_.text(); }
-    TextView pending() const { return buffer_.pending(); }
-
-  private:
-    PaneText pane_{Text("BrenmarWhois\r\n")};
-    ReceiveBuffer buffer_;
-};
 
 // Ticks every 10 ms while it lives and keeps the longest time between two ticks: how long the
 // window's event loop was held up at worst.

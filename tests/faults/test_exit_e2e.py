@@ -3,60 +3,20 @@ answers: Exit from the File menu, reached with real key presses, still ends the 
 
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.environ.get("BRENMAR_SOURCE_DIR", ""), "tests", "e2e"))
+from loopback_whois import LoopbackWhoisServer  # noqa: E402
 from xsession import XSession, wait_until  # noqa: E402
 
 EXECUTABLE = os.environ.get("BRENMAR_EXECUTABLE", "")
 ADDRESS = "127.0.0.13"  # apart from the other tests' servers
 # How long the program may take to end after the key press before it counts as hung.
 EXIT_LIMIT = 5.0
-
-
-class SilentWhoisServer:
-    """Accepts one connection, reads the query line and then sends nothing; it notices when
-    the client goes. Every wait is bounded."""
-
-    def __init__(self):
-        self.query = b""
-        self.client_gone = threading.Event()
-        self.got_query = threading.Event()
-        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.sock.bind((ADDRESS, 43))
-        self.sock.listen(4)
-        self.sock.settimeout(60)
-        self.thread = threading.Thread(target=self._serve, daemon=True)
-        self.thread.start()
-
-    def _serve(self):
-        try:
-            conn, _ = self.sock.accept()
-        except OSError:
-            return
-        with conn:
-            conn.settimeout(60)
-            try:
-                while not self.query.endswith(b"\r\n"):
-                    chunk = conn.recv(4096)
-                    if not chunk:
-                        return
-                    self.query += chunk
-                self.got_query.set()
-                if conn.recv(1) == b"":
-                    self.client_gone.set()
-            except OSError:
-                self.client_gone.set()
-
-    def close(self):
-        self.sock.close()
 
 
 @unittest.skipUnless(os.geteuid() == 0, "port 43 on loopback needs root")
@@ -70,7 +30,8 @@ class ExitWhileServerIsSilent(unittest.TestCase):
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def test_exit_from_menu_ends_program_at_once(self):
-        server = SilentWhoisServer()
+        # Accepts the query and never answers.
+        server = LoopbackWhoisServer(b"", host=ADDRESS, hold_open=True)
         try:
             with XSession() as x:
                 app = subprocess.Popen([self.exe], env=x.env(), cwd=self.folder,
@@ -85,7 +46,7 @@ class ExitWhileServerIsSilent(unittest.TestCase):
                     x.type("example.jp")
                     x.key("Return")
                     self.assertTrue(server.got_query.wait(20), "the query did not arrive")
-                    self.assertEqual(server.query, b"example.jp\r\n")
+                    self.assertEqual(server.received, b"example.jp\r\n")
                     time.sleep(0.5)
                     self.assertIsNone(app.poll(), "the program ended by itself")
                     if os.environ.get("BRENMAR_SCREENSHOT"):

@@ -6,10 +6,8 @@
 #include "platform/Application.h"
 #include "tests/commands/ModalScript.h"
 #include "tests/socket/LoopbackWhoisServer.h"
+#include "tests/support/PaneModel.h"
 #include "tests/window/WindowTestSupport.h"
-#include "whois/JisDecode.h"
-#include "whois/PaneText.h"
-#include "whois/ReceiveBuffer.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -42,18 +40,6 @@ QByteArray Recorded(const char* name) {
         qWarning("cannot read the recorded reply %s", name);
     }
     return file.readAll();
-}
-
-// What the pane's text model makes of a reply: the reply cut into lines at each LF, each line
-// decoded and appended to the pane's first text.
-Text PredictedText(const Text& initial, const QByteArray& reply) {
-    ReceiveBuffer buffer;
-    buffer.append(reply.toStdString());
-    PaneText pane(initial);
-    while (const auto line = buffer.cutLine()) {
-        pane.appendLine(DecodeJisText(*line));
-    }
-    return pane.text();
 }
 
 QStringList ShownLines(const OutputPane& pane) {
@@ -200,7 +186,9 @@ void ReadableRepliesTest::saveWritesWhatTheTextModelPredicts() {
         QSKIP("port 43 on the loopback address cannot be bound here");
     }
     QVERIFY(queried.served);
-    const Text predicted = PredictedText(queried.textBefore, reply);
+    PaneModel model(queried.textBefore);
+    model.receive(reply.toStdString());
+    const Text& predicted = model.text();
     QCOMPARE(queried.window->Info->text(), predicted);
 
     // A reply without escapes needs no decoding: every LF becomes CR LF and every other byte,
