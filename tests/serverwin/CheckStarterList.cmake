@@ -1,0 +1,34 @@
+cmake_minimum_required(VERSION 3.25)
+# The starter server list beside the built executable (BUILT) and, after `cmake --install` of
+# BUILD_DIR, beside the installed one: the registries' whois services, each line ended by CR LF.
+set(expected "whois.jprs.jp;whois.nic.ad.jp;whois.apnic.net;whois.iana.org;whois.verisign-grs.com;whois.arin.net;whois.ripe.net;whois.lacnic.net;whois.afrinic.net")
+
+function(check_list file)
+    if(NOT EXISTS "${file}")
+        message(FATAL_ERROR "no starter list at ${file}")
+    endif()
+    file(READ "${file}" content HEX)
+    set(want "")
+    foreach(server ${expected})
+        string(HEX "${server}" hex)
+        string(APPEND want "${hex}0d0a")
+    endforeach()
+    if(NOT content STREQUAL want)
+        message(FATAL_ERROR "${file} is not the starter list in its form:\n${content}\n${want}")
+    endif()
+endfunction()
+
+check_list("${BUILT}")
+
+set(prefix "${WORK_DIR}/prefix")
+file(REMOVE_RECURSE "${WORK_DIR}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+if(NOT EXISTS "${prefix}/bin/BrenmarWhois")
+    message(FATAL_ERROR "the executable was not installed in ${prefix}/bin")
+endif()
+check_list("${prefix}/bin/Brenmar.LST")
+file(REMOVE_RECURSE "${WORK_DIR}")
