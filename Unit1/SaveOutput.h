@@ -9,10 +9,10 @@ class QWidget;
 
 namespace brenmar {
 
-// Writes `bytes` to the file at `path` exactly as they are, creating the file or emptying an
-// existing one first. Throws EFCreateError naming the path when the file cannot be opened for
-// writing, and EWriteError when writing fails; the file is closed either way and then holds
-// what was written before the failure.
+// Makes `bytes`, exactly as they are, the whole content of the file at `path` by
+// ReplaceFileContent: EFCreateError naming the path when the file may not be written or is no
+// regular file, EWriteError when writing fails, and on either an existing file keeps its
+// earlier content.
 void WriteWholeFile(const QString& path, TextView bytes);
 
 // The save dialog of a window: asks for the name of a file to save to, adds the extension "txt"

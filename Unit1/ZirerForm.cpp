@@ -12,7 +12,9 @@
 #include "platform/ExecutableFolder.h"
 #include "platform/LogoImage.h"
 #include "platform/OpenUrl.h"
+#include "platform/ServerListFolder.h"
 #include "platform/Settings.h"
+#include "servers/RegularFile.h"
 #include "servers/ServerList.h"
 
 #include <QCloseEvent>
@@ -22,7 +24,6 @@
 #include <QStatusBar>
 #include <QToolButton>
 
-#include <filesystem>
 #include <optional>
 
 namespace brenmar {
@@ -30,13 +31,6 @@ namespace brenmar {
 TZirerForm* ZirerForm = nullptr;
 
 namespace {
-
-// Only a regular file counts: a folder of the name is no file, and a device or pipe would
-// keep the start-up reading for ever.
-bool IsFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
 
 std::optional<char> KeyCharacter(const QKeyEvent& event) {
     if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
@@ -75,7 +69,9 @@ TZirerForm::TZirerForm(QWidget* parent)
 TZirerForm::~TZirerForm() = default;
 
 void TZirerForm::loadServerList() {
-    serverItems_ = ServerListItems(LoadServerList(ExecutableFolder() + BrenmarListFileName));
+    korvanePath_ = ServerListFolder() + KorvaneListFileName;
+    serverItems_ =
+        ServerListItems(LoadServerList(korvanePath_, ExecutableFolder() + BrenmarListFileName));
     QStringList decoded;
     for (const Text& entry : serverItems_.entries()) {
         decoded << Cp932ToUnicode(entry).text;
@@ -99,7 +95,7 @@ void TZirerForm::showServerListChange(const ServerListChange& change) {
 
 void TZirerForm::loadLogo() {
     const std::string path = ExecutableFolder() + "mark.bmp";
-    if (IsFile(path)) {
+    if (IsRegularFile(path)) {
         CMark->setPicture(LoadBitmapFile(path));
     }
 }
@@ -151,11 +147,11 @@ void TZirerForm::CSError(ErrorEvent kind, int& errorCode) {
 }
 
 void TZirerForm::ToolButton1Click(QObject* /*Sender*/) {
-    AddServer(serverItems_, serverText(), ExecutableFolder() + KorvaneListFileName);
+    AddServer(serverItems_, serverText(), korvanePath_);
 }
 
 void TZirerForm::ToolButton2Click(QObject* /*Sender*/) {
-    DeleteServer(serverItems_, serverText(), ExecutableFolder() + KorvaneListFileName);
+    DeleteServer(serverItems_, serverText(), korvanePath_);
 }
 
 void TZirerForm::SaveFileAsExecute(QObject* /*Sender*/) {
@@ -184,7 +180,15 @@ Text TZirerForm::queryText() const {
 }
 
 Text TZirerForm::serverText() const {
-    return UnicodeToCp932(ServerList->currentText());
+    // An entry is shown decoded, and some bytes have no exact Unicode form: while the box shows
+    // a picked entry as it is, the entry's own bytes stand, not those of what it looks like.
+    const int picked = ServerList->currentIndex();
+    const QString shown = ServerList->currentText();
+    if (picked >= 0 && static_cast<std::size_t>(picked) < serverItems_.entries().size() &&
+        shown == ServerList->itemText(picked)) {
+        return serverItems_.entries()[static_cast<std::size_t>(picked)];
+    }
+    return UnicodeToCp932(shown);
 }
 
 void TZirerForm::setStatusText(const std::string& utf8) {

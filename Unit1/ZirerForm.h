@@ -34,9 +34,10 @@ class StandardEditActions;
 class TZirerForm : public QMainWindow, public SocketEvents, private ExchangeWindow {
     Q_OBJECT
   public:
-    // Builds the layout, then fills the server box's list from "Brenmar.LST" and replaces the
-    // logo by "mark.bmp", each when that file is in the executable folder. Throws the platform's
-    // error when either file is there but cannot be read.
+    // Builds the layout, then fills the server box's list from the user's "Korvane.LST" or else
+    // "Brenmar.LST" beside the executable, and replaces the logo by "mark.bmp" beside the
+    // executable, each when that file is there. Throws the platform's error when a file is there
+    // but cannot be read.
     explicit TZirerForm(QWidget* parent = nullptr);
     ~TZirerForm() override;
 
@@ -126,6 +127,8 @@ class TZirerForm : public QMainWindow, public SocketEvents, private ExchangeWind
     WhoisExchange exchange_;
     // The server box's list as code page 932 texts; the box shows each entry decoded.
     ServerListItems serverItems_;
+    // Where every change to the list is written.
+    std::string korvanePath_;
     std::unique_ptr<StandardEditActions> editActions_;
 };
 

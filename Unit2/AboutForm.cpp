@@ -7,12 +7,12 @@
 #include "platform/OpenUrl.h"
 #include "platform/Settings.h"
 #include "resources/BuiltInPictures.h"
+#include "servers/RegularFile.h"
 
 #include <QKeyEvent>
 #include <QScreen>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace brenmar {
 
@@ -24,11 +24,6 @@ QFont LayoutFont(int pixelSize) {
     QFont font(QString::fromUtf8(DesignedFontFamily));
     font.setPixelSize(pixelSize);
     return font;
-}
-
-bool IsFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error);
 }
 
 } // namespace
@@ -85,7 +80,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     connect(OKButton, &QPushButton::clicked, this, [this] { done(1); });
 
     const std::string logoPath = ExecutableFolder() + "mark.bmp";
-    if (IsFile(logoPath)) {
+    if (IsRegularFile(logoPath)) {
         CMark->setPicture(LoadBitmapFile(logoPath));
     }
 }

@@ -7,6 +7,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 
+#include <csignal>
+
 namespace brenmar {
 
 void MapDesignedFonts() {
@@ -24,6 +26,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     }
     MapDesignedFonts();
     setDesktopFileName(QString::fromUtf8(ProductName));
+    // The user's configuration folder for the program is named after it, whatever the
+    // executable's file is called.
+    setApplicationName(QString::fromUtf8(ProductName));
+    // A write beyond the file-size limit then fails with an error the user is shown, instead
+    // of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -2,9 +2,9 @@
 
 #include "platform/ErrorDisplay.h"
 #include "platform/Exceptions.h"
-#include "platform/SocketHostName.h"
 #include "platform/SocketIo.h"
 #include "platform/WinsockErrors.h"
+#include "whois/Cp932Text.h"
 
 #include <QMetaObject>
 #include <QSocketNotifier>
@@ -67,7 +67,7 @@ void ClientSocket::setEvents(SocketEvents* events) {
 }
 
 void ClientSocket::setHost(const Text& host) {
-    if (SameHostName(host, host_)) {
+    if (SameIgnoringAsciiCase(host, host_)) {
         return;
     }
     if (active()) {

@@ -1,5 +1,7 @@
 #include "platform/Cp932.h"
 
+#include "whois/Cp932Text.h"
+
 #include <iconv.h>
 
 #include <array>
@@ -12,10 +14,6 @@ namespace {
 constexpr char16_t NoCharacter = 0xFFFF; // a noncharacter, never the result of decoding
 constexpr std::uint16_t NoCode = 0xFFFF; // FF is no lead byte, so this is never a code
 constexpr char16_t ReplacementCharacter = 0xFFFD;
-
-bool IsLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 bool IsTrailByte(unsigned char byte) {
     return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
@@ -70,7 +68,7 @@ class Cp932Tables {
             characterOf[byte] = Decode(decoder, bytes, 1);
         }
         for (unsigned lead = 0x81; lead < 0x100; ++lead) {
-            if (!IsLeadByte(static_cast<unsigned char>(lead))) {
+            if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) {
                 continue;
             }
             for (unsigned trail = 0x40; trail < 0x100; ++trail) {
@@ -142,7 +140,7 @@ Cp932Decoded Cp932ToUnicode(TextView bytes) {
         const auto byte = static_cast<unsigned char>(bytes[at]);
         std::size_t code = byte;
         std::size_t length = 1;
-        if (IsLeadByte(byte) && at + 1 < bytes.size() &&
+        if (IsCp932LeadByte(byte) && at + 1 < bytes.size() &&
             IsTrailByte(static_cast<unsigned char>(bytes[at + 1]))) {
             code = std::size_t{byte} << 8 | static_cast<unsigned char>(bytes[at + 1]);
             length = 2;

@@ -1,56 +1,37 @@
 #include "servers/ServerList.h"
 
 #include "platform/Exceptions.h"
+#include "servers/RegularFile.h"
 #include "servers/TextListFile.h"
+#include "whois/Cp932Text.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace brenmar {
 
 namespace {
 
-bool IsLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0;
-}
-
-unsigned char FoldAsciiLetter(unsigned char byte) {
-    return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
-
-bool IsFileNotFolder(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+// The user's list may live in a folder of the program's own that is made when first needed.
+void WriteServerList(const std::string& korvanePath, const std::vector<Text>& entries) {
+    const std::filesystem::path folder = std::filesystem::path(korvanePath).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::exists(folder, error)) {
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            throw EFCreateError(korvanePath);
+        }
+    }
+    WriteTextListFile(korvanePath, entries);
 }
 
 } // namespace
-
-bool SameServerText(TextView a, TextView b) {
-    if (a.size() != b.size())
-        return false;
-    std::size_t i = 0;
-    while (i < a.size()) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (IsLeadByte(x)) {
-            // Equal lead bytes put both texts on the same character boundary.
-            if (x != y || (i + 1 < a.size() && a[i + 1] != b[i + 1]))
-                return false;
-            i += 2;
-        } else {
-            if (FoldAsciiLetter(x) != FoldAsciiLetter(y))
-                return false;
-            i += 1;
-        }
-    }
-    return true;
-}
 
 ServerListItems::ServerListItems(std::vector<Text> entries, std::size_t capacity)
     : entries_(std::move(entries)), capacity_(capacity) {}
 
 int ServerListItems::findExact(TextView text) const {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (SameServerText(entries_[i], text))
+        if (SameIgnoringAsciiCase(entries_[i], text))
             return static_cast<int>(i);
     }
     return -1;
@@ -81,23 +62,25 @@ void ServerListItems::tell(ServerListChange::Kind kind, std::size_t index) const
         listener_(ServerListChange{kind, index});
 }
 
-std::vector<Text> LoadServerList(const std::string& brenmarPath) {
-    if (!IsFileNotFolder(brenmarPath))
-        return {};
-    return ReadTextListFile(brenmarPath);
+std::vector<Text> LoadServerList(const std::string& korvanePath, const std::string& brenmarPath) {
+    for (const std::string* path : {&korvanePath, &brenmarPath}) {
+        if (IsRegularFile(*path))
+            return ReadTextListFile(*path);
+    }
+    return {};
 }
 
 bool AddServer(ServerListItems& items, TextView currentText, const std::string& korvanePath) {
     if (!items.add(currentText))
         return false;
-    WriteTextListFile(korvanePath, items.entries());
+    WriteServerList(korvanePath, items.entries());
     return true;
 }
 
 bool DeleteServer(ServerListItems& items, TextView currentText, const std::string& korvanePath) {
     if (!items.remove(currentText))
         return false;
-    WriteTextListFile(korvanePath, items.entries());
+    WriteServerList(korvanePath, items.entries());
     return true;
 }
 

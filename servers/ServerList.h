@@ -10,15 +10,11 @@
 
 namespace brenmar {
 
-// The list files in the executable folder: the server box's list is read from the first at
-// start-up, and every change to it is written whole to the second. Neither is used the other way.
+// The list files. "Brenmar.LST", beside the executable, is the list the program comes with and
+// is never written. Every change to the list is written whole to "Korvane.LST", the user's list,
+// which the next start-up reads in its place.
 inline constexpr const char* BrenmarListFileName = "Brenmar.LST";
 inline constexpr const char* KorvaneListFileName = "Korvane.LST";
-
-// Whether two texts name the same server: ASCII letters are equal across case; every other
-// character, a double-byte character of code page 932 included, must match exactly. A second
-// byte of a double-byte character is never folded, even where it falls on an ASCII letter.
-bool SameServerText(TextView a, TextView b);
 
 struct ServerListChange {
     enum class Kind { Added, Removed };
@@ -28,7 +24,7 @@ struct ServerListChange {
 
 // The entries of the server box's drop-down list, in the order they were loaded and added.
 // Entries may repeat one another and may be empty; adding never creates a second entry that
-// is the same text by SameServerText.
+// is the same text by SameIgnoringAsciiCase.
 class ServerListItems {
   public:
     // Like a combo box, the list refuses to grow past a limit. This default, the most entries
@@ -64,19 +60,20 @@ class ServerListItems {
     ChangeListener listener_;
 };
 
-// The start-up list: the lines of the list file at `brenmarPath`, or no entries when no file
-// (or a folder) is there. Throws EFOpenError(brenmarPath) when the file is there but cannot be
-// opened for reading.
-std::vector<Text> LoadServerList(const std::string& brenmarPath);
+// The start-up list: the lines of the user's list at `korvanePath` when a regular file is
+// there, else those of the list at `brenmarPath`, else no entries. Throws EFOpenError naming
+// the file that is there but cannot be opened for reading.
+std::vector<Text> LoadServerList(const std::string& korvanePath, const std::string& brenmarPath);
 
 // Adds `currentText` to the list and, when it was added, writes the whole list to
-// `korvanePath`. Returns whether the list changed. When writing throws (EFCreateError naming
-// the path, EWriteError), the entry stays added and the exception passes on.
+// `korvanePath`, making its folder first when there is none. Returns whether the list changed.
+// When writing throws (EFCreateError naming the path, EWriteError), the entry stays added, the
+// file keeps its earlier content and the exception passes on.
 bool AddServer(ServerListItems& items, TextView currentText, const std::string& korvanePath);
 
 // Removes the first entry that is `currentText` and, when one was removed, writes the whole
-// list to `korvanePath`. Returns whether the list changed. When writing throws, the entry stays
-// removed and the exception passes on.
+// list to `korvanePath` as AddServer does. Returns whether the list changed. When writing
+// throws, the entry stays removed and the exception passes on.
 bool DeleteServer(ServerListItems& items, TextView currentText, const std::string& korvanePath);
 
 } // namespace brenmar

@@ -1,6 +1,7 @@
 #include "servers/TextListFile.h"
 
 #include "platform/Exceptions.h"
+#include "servers/FileReplacement.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,8 +15,7 @@ namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 
-// Closes the descriptor on every way out; a failed close after writing is reported by
-// WriteTextListFile itself.
+// Closes the descriptor on every way out.
 class FileDescriptor {
   public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -26,11 +26,6 @@ class FileDescriptor {
             ::close(fd_);
     }
     int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
 
   private:
     int fd_;
@@ -101,25 +96,7 @@ std::vector<Text> ReadTextListFile(const std::string& path) {
 }
 
 void WriteTextListFile(const std::string& path, const std::vector<Text>& lines) {
-    // Truncating in place, not replacing by rename: a file that may not be written keeps its
-    // content, and the file keeps its owner, mode and links.
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.get() < 0)
-        throw EFCreateError(path);
-
-    const Text bytes = FormatTextList(lines);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t put = ::write(file.get(), bytes.data() + written, bytes.size() - written);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EWriteError();
-        }
-        written += static_cast<std::size_t>(put);
-    }
-    if (::close(file.release()) != 0)
-        throw EWriteError();
+    ReplaceFileContent(path, FormatTextList(lines));
 }
 
 } // namespace brenmar

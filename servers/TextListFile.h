@@ -18,9 +18,8 @@ Text FormatTextList(const std::vector<Text>& lines);
 // Throws EFOpenError(path) when it cannot be opened for reading, EReadError when reading fails.
 std::vector<Text> ReadTextListFile(const std::string& path);
 
-// Creates the file at `path`, or empties it, and writes the lines.
-// Throws EFCreateError(path) when it cannot be created or emptied (the file then keeps its
-// content), EWriteError when writing fails.
+// Makes the lines the whole content of the file at `path` by ReplaceFileContent: on failure
+// (EFCreateError naming the path, or EWriteError) the file keeps its earlier content.
 void WriteTextListFile(const std::string& path, const std::vector<Text>& lines);
 
 } // namespace brenmar

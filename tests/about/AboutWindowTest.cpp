@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace brenmar;
@@ -266,6 +267,9 @@ void AboutWindowTest::markBmpReplacesLogo_data() {
     QTest::addColumn<QSize>("pictureSize");
     QTest::newRow("no file: the built-in logo") << "none" << QSize(109, 39);
     QTest::newRow("a folder of that name counts as absent") << "folder" << QSize(109, 39);
+    // Reading either would hold the start-up for ever, or until memory runs out.
+    QTest::newRow("a named pipe counts as absent") << "pipe" << QSize(109, 39);
+    QTest::newRow("a link to /dev/zero counts as absent") << "zero" << QSize(109, 39);
     QTest::newRow("a bitmap replaces it") << "bitmap" << QSize(20, 10);
     QTest::newRow("an empty file is an empty picture") << "empty" << QSize(0, 0);
 }
@@ -277,6 +281,10 @@ void AboutWindowTest::markBmpReplacesLogo() {
     const QString markPath = folder.filePath(QStringLiteral("mark.bmp"));
     if (kind == QLatin1String("folder")) {
         QDir(folder.path()).mkdir(QStringLiteral("mark.bmp"));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(markPath).constData(), 0666), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), markPath));
     } else if (kind == QLatin1String("bitmap")) {
         QImage red(20, 10, QImage::Format_RGB32);
         red.fill(Qt::red);

@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -61,20 +60,16 @@ std::string Message(const std::function<void()>& action) {
 }
 
 // Lowers the largest file this process may write for as long as it lives; a write beyond it
-// fails with EFBIG instead of raising SIGXFSZ.
+// fails with EFBIG, since the program ignores SIGXFSZ.
 class FileSizeLimit {
   public:
     explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &saved_);
         rlimit lowered = saved_;
         lowered.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &lowered);
     }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, SIG_DFL);
-    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
 
   private:
     rlimit saved_{};
@@ -88,7 +83,7 @@ class SaveCommandTest : public QObject {
     void writerKeepsEveryByteAndReplacesWholeFile();
     void writerReportsFailures_data();
     void writerReportsFailures();
-    void writerLeavesFileAsFarAsWritten();
+    void writerKeepsTheEarlierFileWhenWritingFails();
     void savesPaneText_data();
     void savesPaneText();
     void refusingToReplaceReturnsToDialog();
@@ -123,7 +118,8 @@ void SaveCommandTest::writerReportsFailures_data() {
     const QString pipe = dir_.filePath(QStringLiteral("pipe"));
     mkfifo(QFile::encodeName(pipe).constData(), 0600);
     QTest::newRow("pipe without a reader") << pipe << U("ファイル %1 を作成できません").arg(pipe);
-    QTest::newRow("disk full") << "/dev/full" << U("ストリームへの書き込みエラー");
+    // A device is no file to save in; /dev/full would otherwise take the place of a full disk.
+    QTest::newRow("device") << "/dev/full" << U("ファイル /dev/full を作成できません");
 }
 
 void SaveCommandTest::writerReportsFailures() {
@@ -134,8 +130,10 @@ void SaveCommandTest::writerReportsFailures() {
     QVERIFY(!QFileInfo::exists(dir_.filePath(U("無い"))));
 }
 
-void SaveCommandTest::writerLeavesFileAsFarAsWritten() {
-    const QString path = dir_.filePath(QStringLiteral("cut.bin"));
+void SaveCommandTest::writerKeepsTheEarlierFileWhenWritingFails() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.txt"));
+    WriteFile(path, "an earlier save\r\n");
     QByteArray bytes;
     for (int i = 0; i < 40; ++i) {
         bytes += EveryByteValue();
@@ -149,7 +147,8 @@ void SaveCommandTest::writerLeavesFileAsFarAsWritten() {
         });
     }
     QCOMPARE(QString::fromStdString(shown), U("ストリームへの書き込みエラー"));
-    QCOMPARE(ReadFile(path), bytes.left(4096));
+    QCOMPARE(ReadFile(path), QByteArray("an earlier save\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("kept.txt"));
 }
 
 void SaveCommandTest::savesPaneText_data() {
@@ -301,7 +300,8 @@ void SaveCommandTest::failureShownWithPathAndPaneKept_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("folder missing")
         << U("無い/out.txt") << false << U("ファイル %1 を作成できません.");
-    QTest::newRow("disk full") << "full.log" << true << U("ストリームへの書き込みエラー.");
+    // The file-size limit stands for a full disk: the write fails part way.
+    QTest::newRow("write fails") << "kept.log" << true << U("ストリームへの書き込みエラー.");
 }
 
 void SaveCommandTest::failureShownWithPathAndPaneKept() {
@@ -310,10 +310,14 @@ void SaveCommandTest::failureShownWithPathAndPaneKept() {
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
-    QFile::link(QStringLiteral("/dev/full"), dir.filePath(QStringLiteral("full.log")));
+    const QByteArray earlier("an earlier save\r\n");
+    WriteFile(dir.filePath(QStringLiteral("kept.log")), earlier);
     auto w = ShownWindow();
     w->Info->appendLines({"reply line"});
+    // More than the limit below, so that the write fails.
+    w->Info->appendLines({Text(8192, 'x')});
     const Text before = w->Info->text();
+    FileSizeLimit limit(4096);
 
     QString shown;
     ModalScript script;
@@ -330,6 +334,8 @@ void SaveCommandTest::failureShownWithPathAndPaneKept() {
     QCOMPARE(shown, message.contains("%1") ? message.arg(path) : message);
     QCOMPARE(w->Info->text(), before);
     QVERIFY(!QFileInfo::exists(dir.filePath(U("無い"))));
+    QCOMPARE(ReadFile(dir.filePath(QStringLiteral("kept.log"))), earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("kept.log"));
     QVERIFY(w->isVisible());
 }
 

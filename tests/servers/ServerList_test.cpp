@@ -9,50 +9,13 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace brenmar {
 namespace {
 
 using Lines = std::vector<Text>;
-
-struct SameTextCase {
-    const char* name;
-    Text a;
-    Text b;
-    bool same;
-};
-
-// Failure messages name the row, not its bytes.
-void PrintTo(const SameTextCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
-const SameTextCase SameTextCases[] = {
-    {"AsciiLettersAcrossCase", "whois.NIC.ad.jp", "WHOIS.nic.AD.JP", true},
-    {"BothEmpty", "", "", true},
-    {"LeadingSpaceCounts", " alpha", "alpha", false},
-    {"LengthCounts", "alpha", "alph", false},
-    {"NonLettersThatDifferByCaseBit", "@[\\]^", "`{|}~", false},
-    {"SameDoubleByteCharacter", "\x83\x41", "\x83\x41", true},
-    // ア is 0x83 0x41 and ャ is 0x83 0x61: the second byte is no letter to fold.
-    {"SecondByteOnACapitalIsNotFolded", "\x83\x41", "\x83\x61", false},
-    // Ａ (0x82 0x60) and ａ (0x82 0x81) are told apart: only ASCII letters fold.
-    {"FullWidthLettersAreNotFolded", "\x82\x60", "\x82\x81", false},
-    {"HalfWidthKatakanaExact", "\xB1", "\xB1", true},
-    {"CutDoubleByteCharacterAtTheEnd", "alpha\x83", "ALPHA\x83", true},
-};
-
-class SameServerTextTable : public testing::TestWithParam<SameTextCase> {};
-
-TEST_P(SameServerTextTable, ComparesBothWays) {
-    const auto& row = GetParam();
-    EXPECT_EQ(SameServerText(row.a, row.b), row.same);
-    EXPECT_EQ(SameServerText(row.b, row.a), row.same);
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, SameServerTextTable, testing::ValuesIn(SameTextCases),
-                         test::RowName());
 
 TEST(ServerListItems, FindExactGivesTheFirstSameEntry) {
     const ServerListItems items({"alpha", "beta", "ALPHA", ""});
@@ -109,7 +72,7 @@ TEST_P(ServerListChangeTable, ChangesTheListAndWritesItWhole) {
     const ChangeCase& row = GetParam();
     if (row.brenmar)
         folder.write(BrenmarListFileName, *row.brenmar);
-    ServerListItems items(LoadServerList(brenmarPath()));
+    ServerListItems items(LoadServerList(korvanePath(), brenmarPath()));
     const Lines before = items.entries();
 
     const bool changed = row.button == Button::Add
@@ -157,22 +120,51 @@ TEST_F(ServerListFiles, SecondDeleteFindsNothingAndAnAddPutsTheNameBackAtTheEnd)
 }
 
 TEST_F(ServerListFiles, StartUpListIsEmptyWithoutAFile) {
-    EXPECT_TRUE(LoadServerList(brenmarPath()).empty());
+    EXPECT_TRUE(LoadServerList(korvanePath(), brenmarPath()).empty());
     std::filesystem::create_directory(brenmarPath());
-    EXPECT_TRUE(LoadServerList(brenmarPath()).empty());
+    std::filesystem::create_directory(korvanePath());
+    EXPECT_TRUE(LoadServerList(korvanePath(), brenmarPath()).empty());
+}
+
+TEST_F(ServerListFiles, StartUpReadsTheUsersListWhenItIsThereAndElseTheStarterList) {
+    folder.write(BrenmarListFileName, "alpha\r\nbeta\r\n");
+    EXPECT_EQ(LoadServerList(korvanePath(), brenmarPath()), (Lines{"alpha", "beta"}));
+    // An empty user's list is the list as the user left it: empty.
+    folder.write(KorvaneListFileName, "");
+    EXPECT_EQ(LoadServerList(korvanePath(), brenmarPath()), Lines{});
+    folder.write(KorvaneListFileName, "gamma\r\n");
+    EXPECT_EQ(LoadServerList(korvanePath(), brenmarPath()), Lines{"gamma"});
+    // Only a regular file counts: a pipe there would hold the start-up for ever.
+    std::filesystem::remove(korvanePath());
+    ASSERT_EQ(::mkfifo(korvanePath().c_str(), 0666), 0);
+    EXPECT_EQ(LoadServerList(korvanePath(), brenmarPath()), (Lines{"alpha", "beta"}));
+}
+
+TEST_F(ServerListFiles, FirstWriteMakesTheFolderOfTheUsersList) {
+    const std::string inConfig = folder.path("config/BrenmarWhois/") + KorvaneListFileName;
+    ServerListItems items({"alpha"});
+    ASSERT_TRUE(AddServer(items, "beta", inConfig));
+    EXPECT_EQ(folder.read("config/BrenmarWhois/Korvane.LST"), "alpha\r\nbeta\r\n");
+    EXPECT_EQ(LoadServerList(inConfig, brenmarPath()), (Lines{"alpha", "beta"}));
 }
 
 TEST_F(ServerListFiles, StartUpFileThatCannotBeOpenedIsAnOpenErrorNamingThePath) {
     folder.write(BrenmarListFileName, "alpha\r\n");
-    std::filesystem::permissions(brenmarPath(), std::filesystem::perms::none);
-    const test::WithoutRootRights restricted;
-    if (!restricted.permissionBitsApply())
-        GTEST_SKIP() << "cannot leave root's rights here";
-    try {
-        LoadServerList(brenmarPath());
-        ADD_FAILURE() << "no error";
-    } catch (const EFOpenError& error) {
-        EXPECT_EQ(error.message(), "ファイル " + brenmarPath() + " は開けません");
+    folder.write(KorvaneListFileName, "beta\r\n");
+    for (const std::string& path : {korvanePath(), brenmarPath()}) {
+        std::filesystem::permissions(path, std::filesystem::perms::none);
+        {
+            const test::WithoutRootRights restricted;
+            if (!restricted.permissionBitsApply())
+                GTEST_SKIP() << "cannot leave root's rights here";
+            try {
+                LoadServerList(korvanePath(), brenmarPath());
+                ADD_FAILURE() << "no error";
+            } catch (const EFOpenError& error) {
+                EXPECT_EQ(error.message(), "ファイル " + path + " は開けません");
+            }
+        }
+        std::filesystem::remove(korvanePath()); // then the starter list's turn
     }
 }
 
@@ -231,7 +223,8 @@ TEST_F(ServerListFiles, ViewHearsOfEveryChangeEvenWhenTheWriteFails) {
     std::vector<std::pair<ServerListChange::Kind, std::size_t>> heard;
     items.setChangeListener(
         [&](const ServerListChange& c) { heard.emplace_back(c.kind, c.index); });
-    const std::string unwritable = folder.path("missing/" + std::string(KorvaneListFileName));
+    folder.write("file", "x");
+    const std::string unwritable = folder.path("file/" + std::string(KorvaneListFileName));
 
     EXPECT_THROW(AddServer(items, "gamma", unwritable), EFCreateError);
     EXPECT_THROW(DeleteServer(items, "BETA", unwritable), EFCreateError);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -99,7 +100,9 @@ class ServerBoxTest : public QObject {
   private slots:
     void buttonsChangeListAndWriteItWhole_data();
     void buttonsChangeListAndWriteItWhole();
-    void restartShowsBrenmarAgain();
+    void restartShowsTheListAsTheUserLeftIt();
+    void userWhoMayNotWriteBesideTheProgramKeepsTheListInTheConfigFolder();
+    void pickedEntryKeepsItsOwnBytes();
     void readOnlyKorvaneIsShownAndTheChangeStays();
     void unreadableBrenmarEndsTheStartUp();
     void fullListRefusesAnAddAndWritesNothing();
@@ -197,7 +200,7 @@ void ServerBoxTest::buttonsChangeListAndWriteItWhole() {
     QCOMPARE(Contents(brenmarPath), brenmar);
 }
 
-void ServerBoxTest::restartShowsBrenmarAgain() {
+void ServerBoxTest::restartShowsTheListAsTheUserLeftIt() {
     ExecutableFolderForTest folder;
     folder.write(QStringLiteral("Brenmar.LST"), "alpha\r\nbeta\r\n");
     {
@@ -208,18 +211,104 @@ void ServerBoxTest::restartShowsBrenmarAgain() {
         QTest::mouseClick(w->ToolButton2, Qt::LeftButton);
         QCOMPARE(Entries(*w->ServerList), QStringList({"beta", "gamma"}));
     }
+    {
+        // The user's list wins over the starter list, and the next add goes on from it.
+        auto w = ShownWindow();
+        QCOMPARE(Entries(*w->ServerList), QStringList({"beta", "gamma"}));
+        w->ServerList->setEditText(QStringLiteral("delta"));
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+    }
     auto w = ShownWindow();
-    QCOMPARE(Entries(*w->ServerList), QStringList({"alpha", "beta"}));
-    QCOMPARE(Contents(folder.path(QStringLiteral("Korvane.LST"))), QByteArray("beta\r\ngamma\r\n"));
+    QCOMPARE(Entries(*w->ServerList), QStringList({"beta", "gamma", "delta"}));
+    QCOMPARE(Contents(folder.path(QStringLiteral("Korvane.LST"))),
+             QByteArray("beta\r\ngamma\r\ndelta\r\n"));
     QCOMPARE(Contents(folder.path(QStringLiteral("Brenmar.LST"))), QByteArray("alpha\r\nbeta\r\n"));
+}
+
+void ServerBoxTest::userWhoMayNotWriteBesideTheProgramKeepsTheListInTheConfigFolder() {
+    // The program as installed by root: the executable folder is root's, and the user's
+    // configuration folder is the user's own.
+    ExecutableFolderForTest folder;
+    LetOthersSearch(folder);
+    folder.write(QStringLiteral("Brenmar.LST"), "alpha\r\nbeta\r\n");
+    QTemporaryDir home;
+    QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    const QString userList = home.path() + QStringLiteral("/BrenmarWhois/Korvane.LST");
+    {
+        const WithoutRootRights restricted;
+        if (!restricted.permissionBitsApply()) {
+            QSKIP("cannot leave root's rights here");
+        }
+        {
+            auto w = ShownWindow();
+            QCOMPARE(Entries(*w->ServerList), QStringList({"alpha", "beta"}));
+            w->ServerList->setEditText(QStringLiteral("gamma"));
+            MessageBoxAnswerer answerer;
+            QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+            QVERIFY2(!answerer.shown.shown, qPrintable(answerer.shown.text));
+            w->ServerList->setEditText(QStringLiteral("ALPHA"));
+            QTest::mouseClick(w->ToolButton2, Qt::LeftButton);
+            QVERIFY2(!answerer.shown.shown, qPrintable(answerer.shown.text));
+        }
+        auto w = ShownWindow();
+        QCOMPARE(Entries(*w->ServerList), QStringList({"beta", "gamma"}));
+    }
+    QCOMPARE(Contents(userList), QByteArray("beta\r\ngamma\r\n"));
+    QVERIFY(!QFileInfo::exists(folder.path(QStringLiteral("Korvane.LST"))));
+    QCOMPARE(Contents(folder.path(QStringLiteral("Brenmar.LST"))), QByteArray("alpha\r\nbeta\r\n"));
+
+    // Root may write beside the program, so a copy run by root keeps its list there, as a
+    // portable copy does.
+    {
+        auto w = ShownWindow();
+        QCOMPARE(Entries(*w->ServerList), QStringList({"alpha", "beta"}));
+    }
+    if (configBefore.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", configBefore);
+    }
+}
+
+void ServerBoxTest::pickedEntryKeepsItsOwnBytes() {
+    // 87 90 and 81 E0 are both shown as "≒": only the second is what encoding "≒" gives.
+    const QByteArray nec("\x87\x90x.jp");
+    const QByteArray jis("\x81\xE0x.jp");
+    ExecutableFolderForTest folder;
+    const QString korvanePath = folder.path(QStringLiteral("Korvane.LST"));
+    folder.write(QStringLiteral("Brenmar.LST"), "alpha\r\n" + nec + "\r\n" + jis + "\r\n");
+    auto w = ShownWindow();
+    QCOMPARE(w->ServerList->itemText(1), w->ServerList->itemText(2));
+
+    // Picked, the entry is found as itself: add finds it, delete removes it and not its twin.
+    w->ServerList->setCurrentIndex(1);
+    QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+    QVERIFY(!QFileInfo::exists(korvanePath));
+    QTest::mouseClick(w->ToolButton2, Qt::LeftButton);
+    QCOMPARE(Contents(korvanePath), "alpha\r\n" + jis + "\r\n");
+
+    // Typed, the text is what the keys give.
+    w->ServerList->setCurrentIndex(0);
+    w->ServerList->setEditText(U("≒x.jp"));
+    QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+    QCOMPARE(Contents(korvanePath), "alpha\r\n" + jis + "\r\n");
+    w->ServerList->setEditText(U("≒x.JP"));
+    QTest::mouseClick(w->ToolButton2, Qt::LeftButton);
+    QCOMPARE(Contents(korvanePath), QByteArray("alpha\r\n"));
+    w->ServerList->setEditText(U("≒x.jp"));
+    QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+    QCOMPARE(Contents(korvanePath), "alpha\r\n" + jis + "\r\n");
 }
 
 void ServerBoxTest::readOnlyKorvaneIsShownAndTheChangeStays() {
     ExecutableFolderForTest folder;
     LetOthersSearch(folder);
     const QString korvanePath = folder.path(QStringLiteral("Korvane.LST"));
-    folder.write(QStringLiteral("Brenmar.LST"), "alpha\r\nbeta\r\n");
-    folder.write(QStringLiteral("Korvane.LST"), "earlier\r\n");
+    folder.write(QStringLiteral("Brenmar.LST"), "starter\r\n");
+    folder.write(QStringLiteral("Korvane.LST"), "alpha\r\nbeta\r\n");
     QFile::setPermissions(korvanePath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     auto w = ShownWindow();
 
@@ -245,7 +334,7 @@ void ServerBoxTest::readOnlyKorvaneIsShownAndTheChangeStays() {
         QCOMPARE(answerer.shown.icon, QMessageBox::Critical);
         QCOMPARE(Entries(*w->ServerList), c.list);
         QCOMPARE(w->ServerList->currentText(), U(c.text));
-        QCOMPARE(Contents(korvanePath), QByteArray("earlier\r\n"));
+        QCOMPARE(Contents(korvanePath), QByteArray("alpha\r\nbeta\r\n"));
     }
 
     // Once the file may be written, the next change writes the whole list.

@@ -1,4 +1,3 @@
-#include "platform/SocketHostName.h"
 #include "platform/SocketLookup.h"
 #include "platform/WinsockErrors.h"
 
@@ -9,36 +8,6 @@
 
 namespace brenmar {
 namespace {
-
-struct HostRow {
-    const char* name;
-    Text left;
-    Text right;
-    bool same;
-};
-
-class SameHostNameTest : public testing::TestWithParam<HostRow> {};
-
-TEST_P(SameHostNameTest, ComparesAsciiLettersWithoutCase) {
-    const HostRow& row = GetParam();
-    EXPECT_EQ(SameHostName(row.left, row.right), row.same);
-    EXPECT_EQ(SameHostName(row.right, row.left), row.same);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SameHostNameTest,
-    testing::Values(HostRow{"Equal", "whois.jprs.jp", "whois.jprs.jp", true},
-                    HostRow{"AsciiCase", "whois.jprs.jp", "WHOIS.Jprs.JP", true},
-                    HostRow{"BothEmpty", "", "", true}, HostRow{"OneEmpty", "", "a", false},
-                    HostRow{"OtherName", "whois.jprs.jp", "whois.nic.ad.jp", false},
-                    HostRow{"Prefix", "whois.jp", "whois.jp.", false},
-                    HostRow{"BlanksCount", " whois.jp", "whois.jp", false},
-                    // 0x83 0x41 and 0x83 0x61 are two different katakana.
-                    HostRow{"TrailByteIsNoLetter", "\x83\x41", "\x83\x61", false},
-                    HostRow{"LetterAfterDoubleByte", "\x83\x41x", "\x83\x41X", true},
-                    HostRow{"NulIsAByte", Text("a\0b", 3), Text("a\0B", 3), true},
-                    HostRow{"NulAgainstOther", Text("a\0", 2), "a ", false}),
-    [](const testing::TestParamInfo<HostRow>& row) { return row.param.name; });
 
 struct ErrnoRow {
     const char* name;

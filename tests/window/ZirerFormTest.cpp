@@ -28,6 +28,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace brenmar;
 using brenmar::test::BitmapFile;
@@ -466,8 +467,14 @@ void ZirerFormTest::filesBesideTheProgram_data() {
                                << "" << QStringList({"alpha", " beta ", "", "gamma"}) << designed;
     QTest::newRow("folders of both names") << "folder"
                                            << "folder" << none << designed;
-    QTest::newRow("only Korvane.LST") << "korvane"
-                                      << "" << none << designed;
+    // The user's list, as the last add or delete left it, wins over the starter list.
+    QTest::newRow("Korvane.LST and Brenmar.LST") << "korvane"
+                                                 << "" << QStringList({"delta"}) << designed;
+    // Reading either would hold the start-up for ever, or until memory runs out.
+    QTest::newRow("named pipes of both names") << "pipe"
+                                               << "pipe" << none << designed;
+    QTest::newRow("links of both names to /dev/zero") << "zero"
+                                                      << "zero" << none << designed;
     QTest::newRow("empty mark.bmp") << ""
                                     << "empty" << none << QSize(0, 0);
     QTest::newRow("mark.bmp 200 x 100") << ""
@@ -487,10 +494,25 @@ void ZirerFormTest::filesBesideTheProgram() {
     } else if (listFile == "folder") {
         folder.makeFolder("Brenmar.LST");
     } else if (listFile == "korvane") {
+        folder.write("Brenmar.LST", QByteArray("alpha\r\n"));
         folder.write("Korvane.LST", QByteArray("delta\r\n"));
+    }
+    for (const char* name : {"Brenmar.LST", "Korvane.LST"}) {
+        if (listFile == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(folder.path(QString::fromLatin1(name))).constData(),
+                              0666),
+                     0);
+        } else if (listFile == "zero") {
+            QVERIFY(
+                QFile::link(QStringLiteral("/dev/zero"), folder.path(QString::fromLatin1(name))));
+        }
     }
     if (markFile == "folder") {
         folder.makeFolder("mark.bmp");
+    } else if (markFile == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.path("mark.bmp")).constData(), 0666), 0);
+    } else if (markFile == "zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folder.path("mark.bmp")));
     } else if (markFile == "empty") {
         folder.write("mark.bmp", QByteArray());
     } else if (!markFile.isEmpty()) {

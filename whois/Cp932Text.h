@@ -1,0 +1,17 @@
+#pragma once
+
+#include "whois/Text.h"
+
+namespace brenmar {
+
+// A byte that starts a double-byte character of code page 932: 0x81 to 0x9F and 0xE0 to 0xFC.
+// 0xA0 and 0xFD to 0xFF stand alone.
+bool IsCp932LeadByte(unsigned char byte);
+
+// Whether two texts are the same when the ASCII letters A to Z count as equal to a to z: the
+// rule by which a host name is looked up in the server list and a socket's host is compared.
+// Every other byte must match; the second byte of a double-byte character is never folded,
+// even where it has the value of an ASCII letter.
+bool SameIgnoringAsciiCase(TextView a, TextView b);
+
+} // namespace brenmar
