@@ -174,6 +174,7 @@ TEST_P(FailedWriteTable, GivesTheMessageAndLeavesTheTargetAsItWas) {
     case Scene::FolderNotWritable:
         folder.write("Korvane.LST", Earlier);
         ::chmod(target.c_str(), 0666);
+        ::chmod(dir.c_str(), 0555);
         withoutRoot = true;
         break;
     case Scene::FolderMissing:
@@ -209,6 +210,8 @@ TEST_P(FailedWriteTable, GivesTheMessageAndLeavesTheTargetAsItWas) {
         shown = Message([&] { ReplaceFileContent(target, bytes); });
     }
     limit.reset();
+    if (row.scene == Scene::FolderNotWritable)
+        ::chmod(dir.c_str(), 0755);
 
     std::string expected = row.message;
     if (const auto at = expected.find("%s"); at != std::string::npos)

@@ -231,6 +231,10 @@ void ServerBoxTest::userWhoMayNotWriteBesideTheProgramKeepsTheListInTheConfigFol
     ExecutableFolderForTest folder;
     LetOthersSearch(folder);
     folder.write(QStringLiteral("Brenmar.LST"), "alpha\r\nbeta\r\n");
+    const QString executableFolder = QFileInfo(folder.path(QStringLiteral("x"))).absolutePath();
+    const QFile::Permissions readAndSearch = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(executableFolder, readAndSearch);
     QTemporaryDir home;
     QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
@@ -262,10 +266,11 @@ void ServerBoxTest::userWhoMayNotWriteBesideTheProgramKeepsTheListInTheConfigFol
 
     // Root may write beside the program, so a copy run by root keeps its list there, as a
     // portable copy does.
-    {
+    if (::geteuid() == 0) {
         auto w = ShownWindow();
         QCOMPARE(Entries(*w->ServerList), QStringList({"alpha", "beta"}));
     }
+    QFile::setPermissions(executableFolder, readAndSearch | QFile::WriteOwner);
     if (configBefore.isNull()) {
         qunsetenv("XDG_CONFIG_HOME");
     } else {
