@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 using namespace brenmar;
 using brenmar::test::ExecutableFolderForTest;
@@ -105,6 +106,7 @@ class ServerBoxTest : public QObject {
     void pickedEntryKeepsItsOwnBytes();
     void readOnlyKorvaneIsShownAndTheChangeStays();
     void unreadableBrenmarEndsTheStartUp();
+    void pipeNamedKorvaneNeverHoldsTheWindow();
     void fullListRefusesAnAddAndWritesNothing();
 };
 
@@ -375,6 +377,24 @@ void ServerBoxTest::unreadableBrenmarEndsTheStartUp() {
     QCOMPARE(answerer.shown.text, U("ファイル ") + brenmarPath + U(" は開けません."));
     QVERIFY(!windowVisibleMeanwhile);
     QVERIFY(ZirerForm == nullptr);
+}
+
+void ServerBoxTest::pipeNamedKorvaneNeverHoldsTheWindow() {
+    // Nobody reads the pipe: opening it to read or write would wait for ever.
+    ExecutableFolderForTest folder;
+    const QString korvanePath = folder.path(QStringLiteral("Korvane.LST"));
+    folder.write(QStringLiteral("Brenmar.LST"), "alpha\r\n");
+    QCOMPARE(::mkfifo(QFile::encodeName(korvanePath).constData(), 0666), 0);
+    auto w = ShownWindow();
+    QCOMPARE(Entries(*w->ServerList), QStringList({"alpha"}));
+
+    w->ServerList->setEditText(QStringLiteral("gamma"));
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+    QVERIFY(answerer.shown.shown);
+    QCOMPARE(answerer.shown.text, U("ファイル ") + korvanePath + U(" を作成できません."));
+    QCOMPARE(Entries(*w->ServerList), QStringList({"alpha", "gamma"}));
+    QVERIFY(QFileInfo(korvanePath).exists() && !QFileInfo(korvanePath).isFile());
 }
 
 void ServerBoxTest::fullListRefusesAnAddAndWritesNothing() {
