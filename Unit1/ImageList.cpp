@@ -7,7 +7,7 @@ namespace brenmar {
 ImageList::ImageList(QObject* parent) : QObject(parent) {
     RegisterBuiltInPictures();
     for (int i = 0; i < Count; ++i) {
-        icons_.emplace_back(ToolbarPicture(i));
+        icons_.emplace_back(SharpPicture(ToolbarPicture(i)));
     }
 }
 

@@ -7,7 +7,8 @@
 
 namespace brenmar {
 
-// The image list of the main window's actions and buttons: nine 16 x 16 pictures.
+// The image list of the main window's actions and buttons: nine 16 x 16 pictures, each with
+// its sharper drawings for high-density screens.
 class ImageList : public QObject {
     Q_OBJECT
   public:

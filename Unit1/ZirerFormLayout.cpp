@@ -6,11 +6,14 @@
 #include "Unit1/ControlBar.h"
 #include "Unit1/EditActions.h"
 #include "Unit1/ImageList.h"
+#include "Unit1/MenuButton.h"
 #include "Unit1/OutputPane.h"
+#include "Unit1/ScreenReaderNames.h"
 #include "platform/Application.h"
 #include "platform/ClientSocket.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/LogoImage.h"
+#include "platform/NamedComboBoxAccessible.h"
 #include "platform/Settings.h"
 #include "resources/BuiltInPictures.h"
 
@@ -72,7 +75,10 @@ QToolButton* MakeActionButton(QWidget* parent, const char* name, QAction* action
 }
 
 QToolButton* MakeMenuButton(QWidget* parent, const char* name, QMenu* menu) {
-    QToolButton* button = MakeButton(parent, name);
+    auto* button = new MenuButton(parent);
+    button->setObjectName(U(name));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
     // The caption's "&" gives the button its Alt shortcut, which drops the menu down as well.
     button->setText(menu->title());
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -98,9 +104,10 @@ template <typename Handler> auto Guarded(Handler handler) {
 
 void TZirerForm::buildLayout() {
     RegisterBuiltInPictures();
+    InstallNamedComboBoxAccessibility();
     setObjectName(QStringLiteral("ZirerForm"));
     setWindowTitle(U(ProductName));
-    setWindowIcon(QIcon(IconPicture));
+    setWindowIcon(ApplicationIcon());
     setFont(DesignedFont());
 
     ALIL = new ImageList(this);
@@ -116,7 +123,7 @@ void TZirerForm::buildLayout() {
     CMark->setObjectName(QStringLiteral("CMark"));
     CMark->setFixedSize(LogoSize);
     CMark->setToolTip(U(MakerWebAddress));
-    CMark->setPicture(QImage(LogoPicture));
+    CMark->setPicture(QImage(LogoPicture), SharpPicture(LogoPicture));
 
     buildControlBar();
 
@@ -148,6 +155,7 @@ void TZirerForm::buildLayout() {
     editActions_ = std::make_unique<StandardEditActions>(
         this, StandardEditActions::Actions{EditCut1, EditCopy1, EditPaste1, EditDelete1,
                                            EditSelectAll1, EditUndo1});
+    NameForScreenReaders(*this);
     bindHandlers();
 }
 

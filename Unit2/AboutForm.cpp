@@ -67,8 +67,11 @@ TAboutForm::TAboutForm(QWidget* parent)
     CMark->setObjectName(QStringLiteral("CMark"));
     CMark->setGeometry(56, 48, 109, 39);
     RegisterBuiltInPictures();
-    CMark->setPicture(QImage(LogoPicture));
+    CMark->setPicture(QImage(LogoPicture), SharpPicture(LogoPicture));
     CMark->setToolTip(QString::fromUtf8(MakerSecondWebAddress));
+    // Screen readers follow it as a link to the page that a click opens.
+    CMark->setAccessibleName(QStringLiteral("メーカーのホームページ"));
+    CMark->setAccessibleDescription(QString::fromUtf8(MakerWebAddress));
     connect(CMark, &LogoImage::clicked, this,
             [this] { GuardEvent([this] { MyURLClick(CMark); }); });
 

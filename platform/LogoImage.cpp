@@ -1,16 +1,20 @@
 #include "platform/LogoImage.h"
 
+#include "platform/LogoImageAccessible.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace brenmar {
 
 LogoImage::LogoImage(QWidget* parent) : QWidget(parent) {
+    InstallLogoAccessibility();
     setCursor(Qt::PointingHandCursor);
 }
 
-void LogoImage::setPicture(const QImage& picture) {
+void LogoImage::setPicture(const QImage& picture, const QIcon& sharp) {
     picture_ = picture;
+    sharp_ = sharp;
     update();
 }
 
@@ -21,6 +25,11 @@ void LogoImage::paintEvent(QPaintEvent* /*event*/) {
         return;
     }
     QPainter painter(this);
+    const qreal density = devicePixelRatioF();
+    if (density > 1 && !sharp_.isNull()) {
+        painter.drawPixmap(QPoint(0, 0), sharp_.pixmap(picture_.size(), density));
+        return;
+    }
     painter.drawImage(QPoint(0, 0), picture_);
 }
 

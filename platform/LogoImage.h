@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QWidget>
 
@@ -11,7 +12,9 @@ class LogoImage : public QWidget {
     Q_OBJECT
   public:
     explicit LogoImage(QWidget* parent = nullptr);
-    void setPicture(const QImage& picture);
+    // `sharp`, when given, holds the same picture drawn for denser screens; it is painted in
+    // place of `picture` on a screen of more than one device pixel a pixel.
+    void setPicture(const QImage& picture, const QIcon& sharp = QIcon());
     const QImage& picture() const { return picture_; }
 
   signals:
@@ -23,6 +26,7 @@ class LogoImage : public QWidget {
 
   private:
     QImage picture_;
+    QIcon sharp_;
 };
 
 } // namespace brenmar

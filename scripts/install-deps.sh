@@ -6,6 +6,11 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-gtk-platformtheme libgl-dev
     googletest libgtest-dev libbenchmark-dev
     fonts-ipafont-gothic locales xvfb xauth xdotool xclip x11-utils imagemagick whois python3
+    qt6-wayland
+    # A screen reader's view of the program: AT-SPI on a D-Bus session of the test's own.
+    python3-pyatspi at-spi2-core dbus-daemon
+    # Building and checking the Debian package.
+    dpkg-dev file lintian appstream desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

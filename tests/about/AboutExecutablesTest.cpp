@@ -51,8 +51,8 @@ Run RunWithProbe(const QString& executable, const QString& folder) {
 }
 
 QString BuiltInLogoPixel() {
-    const QImage logo(QStringLiteral(BRENMAR_SOURCE_PATH "/resources/pictures/logo.bmp"));
-    return logo.pixelColor(5, 5).name();
+    const QImage logo(QStringLiteral(BRENMAR_SOURCE_PATH "/resources/pictures/logo.png"));
+    return logo.pixelColor(8, 16).name();
 }
 
 } // namespace
@@ -89,7 +89,7 @@ void AboutExecutablesTest::aboutWindowOfTheRealProgram_data() {
     QVariantMap ownLogo = withData;
     ownLogo.insert({{"main.logo", "#ff0000"}, {"about.logo", "#ff0000"}});
 
-    QImage red(20, 10, QImage::Format_RGB32);
+    QImage red(20, 20, QImage::Format_RGB32);
     red.fill(Qt::red);
     QByteArray redBmp;
     {

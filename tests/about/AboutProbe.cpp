@@ -3,10 +3,10 @@
 // press keys. It prints what it sees as "key=value" lines on standard output:
 //   error=<text>             an error message box appeared (it is then closed)
 //   windows.shown=<n>        visible windows other than that message box
-//   main.logo=<colour>       the main window's logo, its pixel at (5, 5)
+//   main.logo=<colour>       the main window's logo, its pixel at (8, 16)
 //   about.hiddenAtStart=<0|1>
 //   about.caption, about.product, about.fileVersion, about.copyright, about.focus
-//   about.logo=<colour>      the About window's logo, its pixel at (5, 5)
+//   about.logo=<colour>      the About window's logo, its pixel at (8, 16)
 //   about.result=<n>          the About window's modal result once Enter has closed it
 // It opens the About window through the main window's About action, closes it with Enter,
 // then closes the main window so that the program ends.
@@ -30,9 +30,10 @@ void Print(const char* key, const QString& value) {
     std::fflush(stdout);
 }
 
-QString PixelAt55(QWidget* widget) {
+// Inside the globe of the built-in logo, which has no background of its own.
+QString LogoPixel(QWidget* widget) {
     return widget == nullptr ? QStringLiteral("none")
-                             : widget->grab().toImage().pixelColor(5, 5).name();
+                             : widget->grab().toImage().pixelColor(8, 16).name();
 }
 
 QWidget* TopLevel(const char* objectName) {
@@ -89,7 +90,7 @@ class AboutProbe : public QObject {
             return;
         }
         poll_.stop();
-        Print("main.logo", PixelAt55(mainWindow->findChild<QWidget*>(QStringLiteral("CMark"))));
+        Print("main.logo", LogoPixel(mainWindow->findChild<QWidget*>(QStringLiteral("CMark"))));
         Print("about.hiddenAtStart", QString::number(about->isVisible() ? 0 : 1));
         auto* verInfo = mainWindow->findChild<QAction*>(QStringLiteral("VerInfo"));
         if (verInfo == nullptr) {
@@ -114,7 +115,7 @@ class AboutProbe : public QObject {
         Print("about.product", LabelText(about, "Label1"));
         Print("about.fileVersion", LabelText(about, "VersionInfoFileVersionLabel1"));
         Print("about.copyright", LabelText(about, "VersionInfoLegalCopyrightLabel1"));
-        Print("about.logo", PixelAt55(about->findChild<QWidget*>(QStringLiteral("CMark"))));
+        Print("about.logo", LogoPixel(about->findChild<QWidget*>(QStringLiteral("CMark"))));
         QWidget* focus = about->focusWidget();
         Print("about.focus", focus == nullptr ? QStringLiteral("none") : focus->objectName());
         PressEnter(focus != nullptr ? focus : about);

@@ -203,10 +203,14 @@ void BitmapLoaderTest::runLengthCoded() {
 }
 
 void BitmapLoaderTest::designedLogoReadsAsQtReadsIt() {
-    const QString path =
-        qEnvironmentVariable("BRENMAR_SOURCE_DIR") + QStringLiteral("/resources/pictures/logo.bmp");
+    // The logo's sharpest drawing as a 24-bit bitmap, the form a user's "mark.bmp" takes.
+    const QImage logo(qEnvironmentVariable("BRENMAR_SOURCE_DIR") +
+                      QStringLiteral("/resources/pictures/logo@3x.png"));
+    QVERIFY(!logo.isNull());
+    const QString path = dir_.filePath(QStringLiteral("logo.bmp"));
+    QVERIFY(logo.convertToFormat(QImage::Format_RGB888).save(path, "BMP"));
     const QImage ours = LoadBitmapFile(path.toStdString());
-    QCOMPARE(ours.size(), QSize(109, 39));
+    QCOMPARE(ours.size(), QSize(327, 117));
     QCOMPARE(ours, QImage(path).convertToFormat(ours.format()));
 }
 
