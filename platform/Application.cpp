@@ -25,7 +25,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
         installTranslator(&qtTexts_);
     }
     MapDesignedFonts();
-    setDesktopFileName(QString::fromUtf8(ProductName));
+    setDesktopFileName(QString::fromUtf8(DesktopEntryId));
     // The user's configuration folder for the program is named after it, whatever the
     // executable's file is called.
     setApplicationName(QString::fromUtf8(ProductName));

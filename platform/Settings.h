@@ -9,5 +9,7 @@ inline constexpr const char* MakerSecondWebAddress = "https://www.example.org/br
 // The server box's text at start: JPNIC's whois service.
 inline constexpr const char* DefaultWhoisServer = "whois.nic.ad.jp";
 inline constexpr const char* ProductName = "BrenmarWhois";
+// The name of the installed desktop entry, by which a Wayland desktop finds the window's icon.
+inline constexpr const char* DesktopEntryId = "com.example.brenmar.BrenmarWhois";
 
 } // namespace brenmar

@@ -10,8 +10,8 @@ string(REPLACE "%" "%%" executable "${executable}")
 # The entry's escape rules apply once more to the whole value.
 string(REPLACE "\\" "\\\\" executable "${executable}")
 
-file(READ "${CMAKE_CURRENT_LIST_DIR}/BrenmarWhois.desktop.in" content)
+file(READ "${CMAKE_CURRENT_LIST_DIR}/${BRENMAR_APP_ID}.desktop.in" content)
 string(REPLACE "@EXECUTABLE@" "\"${executable}\"" content "${content}")
-set(entry "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications/BrenmarWhois.desktop")
+set(entry "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications/${BRENMAR_APP_ID}.desktop")
 message(STATUS "Installing: ${entry}")
 file(WRITE "${entry}" "${content}")

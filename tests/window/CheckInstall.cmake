@@ -1,7 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the build in BUILD_DIR under a prefix of its own and checks that a desktop finds the
-# program: the desktop entry names the installed executable and an installed icon.
+# program: the desktop entry names the installed executable and an installed icon, the icon comes
+# in every size, and bin/ leads to the executable in its own folder, where its files live.
 set(prefix "${WORK_DIR}/prefix with space")
+set(id com.example.brenmar.BrenmarWhois)
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -9,23 +11,42 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-set(entry "${prefix}/share/applications/BrenmarWhois.desktop")
+set(entry "${prefix}/share/applications/${id}.desktop")
 file(STRINGS "${entry}" lines)
 foreach(expected "[Desktop Entry]" "Type=Application" "Name=BrenmarWhois" "Icon=brenmarwhois"
-                 "Exec=\"${prefix}/bin/BrenmarWhois\"" "Terminal=false")
+                 "Exec=\"${prefix}/bin/BrenmarWhois\"" "Terminal=false" "Categories=Network;")
     if(NOT expected IN_LIST lines)
         message(FATAL_ERROR "${entry} lacks the line: ${expected}")
     endif()
 endforeach()
-if(NOT EXISTS "${prefix}/bin/BrenmarWhois")
-    message(FATAL_ERROR "the executable was not installed")
+if(NOT EXISTS "${prefix}/lib/brenmarwhois/BrenmarWhois"
+   OR IS_SYMLINK "${prefix}/lib/brenmarwhois/BrenmarWhois")
+    message(FATAL_ERROR "the executable was not installed in its own folder")
+endif()
+file(READ_SYMLINK "${prefix}/bin/BrenmarWhois" link)
+if(NOT link STREQUAL "../lib/brenmarwhois/BrenmarWhois")
+    message(FATAL_ERROR "bin/BrenmarWhois does not lead to the executable: ${link}")
+endif()
+if(NOT EXISTS "${prefix}/share/metainfo/${id}.metainfo.xml")
+    message(FATAL_ERROR "the AppStream metadata was not installed")
 endif()
 
-# A 32 x 32 PNG: the signature, then the width and height of the header chunk.
-set(icon "${prefix}/share/icons/hicolor/32x32/apps/brenmarwhois.png")
-file(READ "${icon}" signature HEX LIMIT 8)
-file(READ "${icon}" size HEX OFFSET 16 LIMIT 8)
-if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT size STREQUAL "0000002000000020")
-    message(FATAL_ERROR "${icon} is no 32 x 32 PNG picture")
+# Each icon a PNG of its size: the signature, then the width and height of the header chunk.
+foreach(size 16 22 24 32 48 64 128 256)
+    set(icon "${prefix}/share/icons/hicolor/${size}x${size}/apps/brenmarwhois.png")
+    file(READ "${icon}" signature HEX LIMIT 8)
+    file(READ "${icon}" header HEX OFFSET 16 LIMIT 8)
+    math(EXPR expected "${size} * 65536 * 65536 + ${size}" OUTPUT_FORMAT HEXADECIMAL)
+    string(SUBSTRING "${expected}" 2 -1 expected)
+    string(LENGTH "${expected}" length)
+    math(EXPR padding "16 - ${length}")
+    string(REPEAT "0" ${padding} zeros)
+    if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT header STREQUAL "${zeros}${expected}")
+        message(FATAL_ERROR "${icon} is no ${size} x ${size} PNG picture")
+    endif()
+endforeach()
+file(READ "${prefix}/share/icons/hicolor/scalable/apps/brenmarwhois.svg" svg LIMIT 200)
+if(NOT svg MATCHES "<svg ")
+    message(FATAL_ERROR "the scalable icon is no SVG drawing")
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}")

@@ -1,0 +1,42 @@
+# The Debian package: `cpack -G DEB` in the build folder. Libraries are found by dpkg-shlibdeps;
+# what the program loads at run time without linking it is declared by hand: the X11 and Wayland
+# platform plugins and the Japanese gothic font that the designed font maps to.
+set(CPACK_PACKAGE_NAME brenmarwhois)
+set(CPACK_PACKAGE_VENDOR "Brenmar Project")
+set(CPACK_PACKAGE_CONTACT "BrenmarWhois developers <dev@brenmar.example>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The first packaging of this version; resources/debian/changelog names the same.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "whois client with a Japanese user interface")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://brenmar.example.com/")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# The long description below the summary line; CPack indents it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "BrenmarWhois sends a query to a whois server on TCP port 43 and shows the
+reply line by line while it arrives, with ISO-2022-JP text turned into
+readable Japanese. The server list is kept in text files beside the program.")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# The files every Debian package carries in its documentation folder, and the manual page.
+set(docs share/doc/${CPACK_PACKAGE_NAME})
+set(changelog ${PROJECT_BINARY_DIR}/changelog.Debian.gz)
+add_custom_command(OUTPUT ${changelog}
+                   COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/resources/debian/changelog > ${changelog}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/resources/debian/changelog VERBATIM)
+add_custom_target(debian_changelog ALL DEPENDS ${changelog})
+install(FILES ${changelog} ${PROJECT_SOURCE_DIR}/resources/debian/copyright DESTINATION ${docs})
+set(manual ${PROJECT_BINARY_DIR}/BrenmarWhois.1.gz)
+add_custom_command(OUTPUT ${manual}
+                   COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/resources/debian/BrenmarWhois.1 > ${manual}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/resources/debian/BrenmarWhois.1 VERBATIM)
+add_custom_target(manual_page ALL DEPENDS ${manual})
+install(FILES ${manual} DESTINATION share/man/man1)
+
+include(CPack)
