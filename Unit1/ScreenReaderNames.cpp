@@ -7,9 +7,11 @@
 #include "platform/Settings.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QToolBar>
@@ -34,6 +36,13 @@ void Name(QWidget* widget, const char* name, const char* description = nullptr) 
 void NameBand(QToolBar* band, const char* name) {
     band->setWindowTitle(U(name));
     Name(band, name);
+    for (QAction* action : band->actions()) {
+        if (action->isSeparator()) {
+            if (QWidget* separator = band->widgetForAction(action)) {
+                Name(separator, "区切り");
+            }
+        }
+    }
     for (auto* more : band->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
         Name(more, "ほかのボタン");
     }
@@ -65,6 +74,8 @@ void NameForScreenReaders(TZirerForm& form) {
     Name(form.ToolButton2, "サーバー削除", "サーバーを一覧から外します");
     Name(form.ToolButton13, "クリア", "検索結果を消します");
     Name(form.Info, "検索結果", "サーバーの応答");
+    Name(form.Info->verticalScrollBar(), "検索結果のスクロールバー");
+    Name(form.Info->horizontalScrollBar(), "検索結果の横スクロールバー");
     Name(form.CMark, "メーカーのホームページ", MakerWebAddress);
     // The status bar is named by its text, which is announced whenever it changes.
     form.Sb->setAccessibleDescription(U("状態"));

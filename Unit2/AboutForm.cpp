@@ -38,6 +38,7 @@ TAboutForm::TAboutForm(QWidget* parent)
       CMark(new LogoImage(this)) {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("バージョン情報"));
+    setAccessibleDescription(QStringLiteral("BrenmarWhois の版と著作権表示"));
     setFixedSize(307, 100);
     setFont(LayoutFont(12));
 

@@ -21,7 +21,8 @@ LOCALE = sys.argv[1] if len(sys.argv) > 1 else "C.UTF-8"
 # Roles whose objects a screen reader announces by name: none of them may be unnamed.
 MUST_BE_NAMED = {"push button", "toggle button", "check box", "radio button", "text", "entry",
                  "password text", "combo box", "link", "tool bar", "frame", "dialog",
-                 "menu item", "menu", "label", "page tab", "spin button"}
+                 "menu item", "menu", "label", "page tab", "spin button", "scroll bar",
+                 "list", "unknown"}
 # What the main window must show by name and role.
 EXPECTED = [("text", "検索データ"), ("combo box", "サーバー"), ("push button", "サーバー追加"),
             ("push button", "サーバー削除"), ("push button", "クリア"), ("text", "検索結果"),
@@ -133,7 +134,14 @@ class ScreenReaderView(unittest.TestCase):
         self.assertIn("BrenmarWhois", text.getText(0, text.characterCount))
 
         # A query to a loopback address where nothing listens: the status bar announces the
-        # error by its name.
+        # error, as a change of its name that a screen reader hears, and reads it when asked.
+        from gi.repository import GLib
+        announced = []
+
+        def heard(event):
+            if event.source.getRoleName() == "status bar":
+                announced.append(event.source.name)
+        pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-name")
         self.x.focus(window_id)
         self.x.key("Tab", "ctrl+a")
         self.x.type("127.0.0.213")
@@ -141,12 +149,15 @@ class ScreenReaderView(unittest.TestCase):
         self.x.type("example.jp")
         self.x.key("Return")
 
-        def status():
-            for role, name, _, _ in walk(main, []):
-                if role == "status bar" and name == REFUSED_STATUS:
-                    return name
-            return None
-        self.assertEqual(wait_until(status, 30, 0.5), REFUSED_STATUS)
+        def status_announced():
+            while GLib.MainContext.default().iteration(False):
+                pass
+            return REFUSED_STATUS in announced
+        self.assertTrue(wait_until(status_announced, 30, 0.2),
+                        f"the status was not announced: {announced}")
+        pyatspi.Registry.deregisterEventListener(heard, "object:property-change:accessible-name")
+        self.assertIn(("status bar", REFUSED_STATUS),
+                      {(role, name) for role, name, _, _ in walk(main, [])})
 
         # The About window, through the Help menu.
         self.x.key("alt+h", "Down", "Return")
