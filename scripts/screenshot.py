@@ -10,7 +10,7 @@ import sys
 import time
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(root, "tests", "e2e"))
+sys.path.insert(0, os.path.join(root, "tests", "support"))
 from loopback_whois import LoopbackWhoisServer  # noqa: E402
 from xsession import XSession  # noqa: E402
 
@@ -25,7 +25,7 @@ with open(os.path.join(root, "tests", "data", "whois-replies",
                        "jprs-domain-google.co.jp.iso2022jp.txt"), "rb") as f:
     reply = f.read()
 for name, settings in SHOTS.items():
-    server = LoopbackWhoisServer(reply, host="127.0.0.30")
+    server = LoopbackWhoisServer(reply)
     with XSession() as x:
         env = x.env()
         env.update({"LANG": "ja_JP.UTF-8", "LC_ALL": "ja_JP.UTF-8"})
@@ -36,7 +36,7 @@ for name, settings in SHOTS.items():
             window = x.window("BrenmarWhois")
             x.focus(window)
             x.key("Tab", "ctrl+a")
-            x.type("127.0.0.30")
+            x.type(server.host)
             x.key("Tab")
             x.type("google.co.jp")
             x.key("Return")

@@ -5,9 +5,9 @@
 #include "platform/Exceptions.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/Settings.h"
+#include "tests/support/OpenedAddresses.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -87,14 +87,6 @@ void VerifySizedToText(const QLabel* label, QPoint topLeft) {
 }
 
 } // namespace
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> opened;
-  public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 class AboutWindowTest : public QObject {
     Q_OBJECT
@@ -254,12 +246,10 @@ void AboutWindowTest::centredFirstThenWhereLeft() {
 }
 
 void AboutWindowTest::logoClickOpensMakersAddress() {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    test::OpenedAddresses opener;
     TAboutForm form;
     QTest::mouseClick(form.CMark, Qt::LeftButton, {}, QPoint(10, 10));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QCOMPARE(catcher.opened, QList<QUrl>{QUrl(QString::fromUtf8(MakerWebAddress))});
+    QCOMPARE(opener.opened, QList<QUrl>{QUrl(QString::fromUtf8(MakerWebAddress))});
 }
 
 void AboutWindowTest::markBmpReplacesLogo_data() {

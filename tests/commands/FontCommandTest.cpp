@@ -3,9 +3,10 @@
 #include "Unit1/OutputPane.h"
 #include "Unit1/ZirerForm.h"
 #include "platform/Application.h"
-#include "tests/commands/ModalScript.h"
-#include "tests/commands/ShownWindow.h"
-#include "tests/window/WindowTestSupport.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/QtTestRun.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -123,7 +124,7 @@ void FontCommandTest::opensOnFontConfirmedLastNotOnPanes() {
 int main(int argc, char** argv) {
     Application application(argc, argv);
     FontCommandTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestCases(test, argc, argv);
 }
 
 #include "FontCommandTest.moc"

@@ -5,9 +5,12 @@
 #include "Unit1/ZirerForm.h"
 #include "platform/Application.h"
 #include "platform/LogoImage.h"
-#include "tests/commands/LoopbackWhois.h"
-#include "tests/commands/ShownWindow.h"
-#include "tests/window/WindowTestSupport.h"
+#include "platform/Settings.h"
+#include "tests/support/LoopbackWhoisServer.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/OpenedAddresses.h"
+#include "tests/support/QtTestRun.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -20,9 +23,6 @@ using namespace brenmar;
 using namespace brenmar::test;
 
 namespace {
-
-// Port 43 is the only port a query uses; other tests take other loopback addresses.
-constexpr const char* ServerAddress = "127.0.0.18";
 
 QClipboard& Clipboard() {
     return *QGuiApplication::clipboard();
@@ -76,30 +76,27 @@ class PaneCommandsTest : public QObject {
     void keysActOnFocusedControl_data();
     void keysActOnFocusedControl();
     void undoKeyAndButtonsKeepToControlTypedIn();
-    void logoWithoutHandlerReportsNothing();
+    void logoOpensMakersAddress();
 };
 
 void PaneCommandsTest::clearDuringQueryKeepsTheLineInProgressAndStatus() {
-    LoopbackWhois server("line one\r\nfirst part ", false);
-    if (!server.listen(ServerAddress)) {
-        QSKIP("port 43 on loopback cannot be bound here");
-    }
+    LoopbackWhoisServer server(
+        {ReadQuery(), Send("line one\r\nfirst part "), WaitForRelease(), Send("rest\r\nnext\r\n")},
+        ServerEnd::Close, ServerPort::Whois);
+    SKIP_UNLESS(server.listening(), "port 43 on loopback needs root");
     auto w = ShownWindow();
-    w->ServerList->setEditText(QString::fromLatin1(ServerAddress));
-    w->InputData->setFocus();
-    QTest::keyClicks(w->InputData, QStringLiteral("example.jp"));
-    QTest::keyClick(w->InputData, Qt::Key_Return);
+    AskServer(*w, Latin1(server.address()));
     QTRY_COMPARE_WITH_TIMEOUT(w->Info->text(), Text("BrenmarWhois\r\nline one\r\r\n"), 10000);
     QTest::qWait(100); // the first part of the next line is in the receive buffer by now
     const QString status = w->Sb->currentMessage();
-    QCOMPARE(status, U("Connected 127.0.0.18"));
+    QCOMPARE(status, U("Connected ") + Latin1(server.address()));
 
     QTest::mouseClick(w->ToolButton13, Qt::LeftButton);
     QCOMPARE(w->Info->text(), Text());
     QCOMPARE(w->Sb->currentMessage(), status);
     QCOMPARE(static_cast<QWidget*>(w->InputData), QApplication::focusWidget());
 
-    server.send("rest\r\nnext\r\n", true);
+    server.release();
     QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), U("Disconneted"), 10000);
     QCOMPARE(w->Info->text(), Text("first part rest\r\r\nnext\r\r\n"));
 }
@@ -240,21 +237,19 @@ void PaneCommandsTest::undoKeyAndButtonsKeepToControlTypedIn() {
     QCOMPARE(w->InputData->text(), QStringLiteral("abc"));
 }
 
-void PaneCommandsTest::logoWithoutHandlerReportsNothing() {
-    // The offscreen platform has no handler for web addresses.
+void PaneCommandsTest::logoOpensMakersAddress() {
     ExecutableFolderForTest folder;
     auto w = ShownWindow();
-    MessageBoxAnswerer answerer;
+    OpenedAddresses opener;
     QTest::mouseClick(w->CMark, Qt::LeftButton);
-    QTest::qWait(300);
-    QVERIFY(!answerer.shown.shown);
+    QCOMPARE(opener.opened, QList<QUrl>{QUrl(QString::fromUtf8(MakerWebAddress))});
     QVERIFY(w->isVisible());
 }
 
 int main(int argc, char** argv) {
     Application application(argc, argv);
     PaneCommandsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestCases(test, argc, argv);
 }
 
 #include "PaneCommandsTest.moc"

@@ -5,10 +5,11 @@
 #include "Unit1/ZirerForm.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
-#include "tests/commands/LoopbackWhois.h"
-#include "tests/commands/ModalScript.h"
-#include "tests/commands/ShownWindow.h"
-#include "tests/window/WindowTestSupport.h"
+#include "tests/support/LoopbackWhoisServer.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/QtTestRun.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,9 +25,6 @@ using namespace brenmar;
 using namespace brenmar::test;
 
 namespace {
-
-// Port 43 is the only port a query uses; other tests take other loopback addresses.
-constexpr const char* ServerAddress = "127.0.0.17";
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -357,17 +355,13 @@ void SaveCommandTest::savesReplyAsPaneHoldsIt() {
                           "cut"
                           "\r\nbare LF line"
                           "\r\nlast\r");
-    LoopbackWhois server(reply, true);
-    if (!server.listen(ServerAddress)) {
-        QSKIP("port 43 on loopback cannot be bound here");
-    }
+    LoopbackWhoisServer server({ReadQuery(), Send(ToText(reply))}, ServerEnd::Close,
+                               ServerPort::Whois);
+    SKIP_UNLESS(server.listening(), "port 43 on loopback needs root");
     auto w = ShownWindow();
-    w->ServerList->setEditText(QString::fromLatin1(ServerAddress));
-    w->InputData->setFocus();
-    QTest::keyClicks(w->InputData, QStringLiteral("example.jp"));
-    QTest::keyClick(w->InputData, Qt::Key_Return);
+    AskServer(*w, Latin1(server.address()));
     QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), QStringLiteral("Disconneted"), 10000);
-    QCOMPARE(server.received(), QByteArray("example.jp\r\n"));
+    QCOMPARE(Bytes(server.query()), QByteArray("example.jp\r\n"));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("reply.txt"));
@@ -382,7 +376,7 @@ int main(int argc, char** argv) {
     Application application(argc, argv);
     ExecutableFolderForTest folder;
     SaveCommandTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestCases(test, argc, argv);
 }
 
 #include "SaveCommandTest.moc"

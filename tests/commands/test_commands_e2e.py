@@ -5,19 +5,14 @@ and a click on the logo opening the maker's address with the desktop's handler (
 xdg-open that records its argument)."""
 
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from loopback_whois import LoopbackWhoisServer  # noqa: E402
+from program_case import ProgramTestCase  # noqa: E402
+from testrun import main, needs_root  # noqa: E402
 from xsession import XSession, wait_until  # noqa: E402
 
-EXECUTABLE = os.environ.get("BRENMAR_EXECUTABLE", "")
-# Other tests take other loopback addresses.
-SERVER = "127.0.0.7"
 MAKER_ADDRESS = "https://brenmar.example.com/"
 
 # 亜: JIS 0x3021 in one ISO-2022-JP run, Shift_JIS 0x88 0x9F. The only escape in the reply.
@@ -47,12 +42,12 @@ def pane_text(reply: bytes) -> bytes:
     return text
 
 
-@unittest.skipUnless(os.geteuid() == 0, "port 43 on loopback needs root")
-class CommandsEndToEnd(unittest.TestCase):
+@needs_root()
+class CommandsEndToEnd(ProgramTestCase):
+    folder_prefix = "brenmar-commands-"
+
     def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="brenmar-commands-")
-        shutil.copy(EXECUTABLE, self.folder)
-        self.exe = os.path.join(self.folder, os.path.basename(EXECUTABLE))
+        super().setUp()
         # The desktop's handler for web addresses: a stand-in first on PATH.
         self.bin = os.path.join(self.folder, "bin")
         os.mkdir(self.bin)
@@ -63,18 +58,10 @@ class CommandsEndToEnd(unittest.TestCase):
                     f'mv "{self.opened}.part" "{self.opened}"\n')
         os.chmod(handler, 0o755)
 
-    def tearDown(self):
-        shutil.rmtree(self.folder, ignore_errors=True)
-
     def start(self, x):
         env = x.env()
         env["PATH"] = self.bin + os.pathsep + env.get("PATH", "")
-        app = subprocess.Popen([self.exe], env=env, cwd=self.folder,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        window = x.window("^BrenmarWhois$")
-        self.assertIsNotNone(window, "main window did not appear")
-        x.focus(window)
-        return app, window
+        return self.running(x, env)
 
     def other_window(self, x, main):
         out = x.run("xdotool", "search", "--onlyvisible", "--name", ".", check=False)
@@ -84,77 +71,60 @@ class CommandsEndToEnd(unittest.TestCase):
     def test_reply_saved_through_file_menu_byte_for_byte(self):
         expected = pane_text(REPLY)
         saved = os.path.join(self.folder, "saved")
-        server = LoopbackWhoisServer(REPLY, host=SERVER)
-        try:
-            with XSession() as x:
-                app, window = self.start(x)
-                try:
-                    # Pane, server box, query box.
-                    x.key("Tab", "ctrl+a")
-                    x.type(SERVER)
-                    x.key("Tab")
-                    x.type("example.jp")
-                    x.key("Return")
-                    self.assertTrue(server.done.wait(20), "server saw no complete exchange")
-                    self.assertEqual(server.received, b"example.jp\r\n")
+        with (LoopbackWhoisServer(REPLY) as server,
+              XSession() as x, self.start(x)):
+            window = self.main_window(x)
+            self.ask(x, server.host, "example.jp")
+            self.assertTrue(server.done.wait(20), "server saw no complete exchange")
+            self.assertEqual(server.received, b"example.jp\r\n")
 
-                    # Back in the pane, wait until the last line shows.
-                    x.key("Tab")
+            # Back in the pane, wait until the last line shows.
+            x.key("Tab")
 
-                    def shown():
-                        x.key("ctrl+a", "ctrl+c")
-                        return b"last line" in x.clipboard()
-                    self.assertTrue(wait_until(shown, 20, 0.5), "reply did not reach the pane")
+            def shown():
+                x.key("ctrl+a", "ctrl+c")
+                return b"last line" in x.clipboard()
+            self.assertTrue(wait_until(shown, 20, 0.5), "reply did not reach the pane")
 
-                    # File menu by Alt+F, its item by its key; a name without an extension.
-                    x.key("alt+f", "a")
-                    dialog = wait_until(lambda: self.other_window(x, window), 20, 0.2)
-                    self.assertIsNotNone(dialog, "no save dialog appeared")
-                    x.focus(dialog)
-                    x.key("ctrl+a")
-                    x.type(saved)
-                    x.key("Return")
+            # File menu by Alt+F, its item by its key; a name without an extension.
+            x.key("alt+f", "a")
+            dialog = wait_until(lambda: self.other_window(x, window), 20, 0.2)
+            self.assertIsNotNone(dialog, "no save dialog appeared")
+            x.focus(dialog)
+            x.key("ctrl+a")
+            x.type(saved)
+            x.key("Return")
 
-                    def written():
-                        path = saved + ".txt"
-                        if not os.path.exists(path):
-                            return None
-                        with open(path, "rb") as f:
-                            content = f.read()
-                        return content if content == expected else None
-                    if wait_until(written, 20, 0.2) is None:
-                        self.assertTrue(os.path.exists(saved + ".txt"), "no file saved")
-                        with open(saved + ".txt", "rb") as f:
-                            self.assertEqual(f.read(), expected)
-                    self.assertEqual(sorted(os.listdir(self.folder)),
-                                     sorted(["BrenmarWhois", "bin", "saved.txt"]))
-                    if os.environ.get("BRENMAR_SCREENSHOT"):
-                        x.screenshot(os.environ["BRENMAR_SCREENSHOT"])
-                finally:
-                    app.terminate()
-                    app.wait(10)
-        finally:
-            server.close()
+            def written():
+                path = saved + ".txt"
+                if not os.path.exists(path):
+                    return None
+                with open(path, "rb") as f:
+                    content = f.read()
+                return content if content == expected else None
+            if wait_until(written, 20, 0.2) is None:
+                self.assertTrue(os.path.exists(saved + ".txt"), "no file saved")
+                with open(saved + ".txt", "rb") as f:
+                    self.assertEqual(f.read(), expected)
+            self.assertEqual(sorted(os.listdir(self.folder)),
+                             sorted(["BrenmarWhois", "bin", "saved.txt"]))
+            if os.environ.get("BRENMAR_SCREENSHOT"):
+                x.screenshot(os.environ["BRENMAR_SCREENSHOT"])
 
     def test_logo_click_opens_maker_address(self):
-        with XSession() as x:
-            app, window = self.start(x)
-            try:
-                geometry = x.run("xdotool", "getwindowgeometry", "--shell", window).stdout
-                width = int(dict(line.split("=") for line in
-                                 geometry.decode().split())["WIDTH"])
-                # The logo, 109 x 48, sits at the right end of the control bar.
-                x.run("xdotool", "mousemove", "--window", window, str(width - 50), "20",
-                      "click", "1")
-                self.assertTrue(wait_until(lambda: os.path.exists(self.opened), 20),
-                                "the handler was not run")
-                with open(self.opened) as f:
-                    self.assertEqual(f.read(), MAKER_ADDRESS + "\n")
-                self.assertIsNone(app.poll())
-            finally:
-                app.terminate()
-                app.wait(10)
+        with XSession() as x, self.start(x) as app:
+            window = self.main_window(x)
+            geometry = x.run("xdotool", "getwindowgeometry", "--shell", window).stdout
+            width = int(dict(line.split("=") for line in geometry.decode().split())["WIDTH"])
+            # The logo, 109 x 48, sits at the right end of the control bar.
+            x.run("xdotool", "mousemove", "--window", window, str(width - 50), "20",
+                  "click", "1")
+            self.assertTrue(wait_until(lambda: os.path.exists(self.opened), 20),
+                            "the handler was not run")
+            with open(self.opened) as f:
+                self.assertEqual(f.read(), MAKER_ADDRESS + "\n")
+            self.assertIsNone(app.poll())
 
 
 if __name__ == "__main__":
-    unittest.main()
+    main()

@@ -9,8 +9,10 @@
 #include "platform/Exceptions.h"
 #include "platform/LogoImage.h"
 #include "platform/Settings.h"
-#include "tests/faults/FaultSupport.h"
-#include "tests/window/BitmapFiles.h"
+#include "tests/support/BitmapFiles.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/QtTestRun.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <QElapsedTimer>
 
@@ -55,10 +57,6 @@ void OnAllocation(const volatile void* /*pointer*/, std::size_t size) {
 }
 void OnRelease(const volatile void* /*pointer*/) {}
 #endif
-
-QByteArray Bytes(const std::string& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // The outcome of making the main window: "loaded WxH" (a null picture is 0x0), or the message
 // of the error that left its construction.
@@ -344,7 +342,7 @@ void FileFaultTest::listOf50MegabytesWithBinaryBytes() {
 int main(int argc, char** argv) {
     Application application(argc, argv);
     FileFaultTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestCases(test, argc, argv);
 }
 
 #include "FileFaultTest.moc"

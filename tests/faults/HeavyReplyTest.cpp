@@ -2,8 +2,12 @@
 // socket: the window keeps answering while they arrive, and the pane holds what the text model
 // predicts, byte for byte.
 #include "platform/Application.h"
-#include "tests/faults/FaultSupport.h"
-#include "tests/socket/LoopbackWhoisServer.h"
+#include "tests/faults/Heartbeat.h"
+#include "tests/support/LoopbackWhoisServer.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/PaneModel.h"
+#include "tests/support/QtTestRun.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <QElapsedTimer>
 
@@ -14,10 +18,6 @@ using namespace brenmar::test;
 
 namespace {
 
-// Apart from the addresses of the other fault tests, which may run at the same time.
-constexpr const char* FaultAddress = "127.0.0.11";
-constexpr const char* SoundAddress = "127.0.0.12";
-constexpr int WhoisPort = 43;
 constexpr qint64 AnswerLimitMs = 2000;
 constexpr std::size_t Megabyte = 1024 * 1024;
 
@@ -54,14 +54,6 @@ Text LargeReply(std::size_t size) {
     return bytes;
 }
 
-std::vector<ServerStep> InPieces(const Text& reply, std::size_t piece) {
-    std::vector<ServerStep> script{ReadQuery()};
-    for (std::size_t at = 0; at < reply.size(); at += piece) {
-        script.push_back(Send(reply.substr(at, piece)));
-    }
-    return script;
-}
-
 } // namespace
 
 class HeavyReplyTest : public QObject {
@@ -78,35 +70,31 @@ class HeavyReplyTest : public QObject {
     // Asks a sound server; `stall` is the longest the window was held up meanwhile.
     void followUpQuery(const Text& reply, qint64& stall);
 
-    std::unique_ptr<ExecutableFolderForTest> folder_;
-    std::unique_ptr<TZirerForm> w_;
+    WindowPerCase w_;
     PaneModel model_;
 };
 
 void HeavyReplyTest::init() {
-    folder_ = std::make_unique<ExecutableFolderForTest>();
-    w_ = OpenMainWindow();
+    // Every case asks servers on port 43.
+    SKIP_UNLESS(WhoisPortCanBeBound(), "port 43 on loopback needs root");
+    w_.open();
     model_ = PaneModel();
 }
 
 void HeavyReplyTest::cleanup() {
-    w_.reset();
-    folder_.reset();
+    w_.close();
 }
 
 void HeavyReplyTest::askAndCheck(const char* fault, const Text& reply) {
-    LoopbackWhoisServer server(InPieces(reply, Megabyte), ServerEnd::Close, FaultAddress,
-                               WhoisPort);
-    if (!server.listening()) {
-        QSKIP("port 43 on the loopback address cannot be bound here");
-    }
+    LoopbackWhoisServer server(ReplyInPieces(reply, Megabyte), ServerEnd::Close, ServerPort::Whois);
+    QVERIFY(server.listening());
     StatusLog statuses(*w_);
     MessageBoxAnswerer answerer;
     const Heartbeat heartbeat;
     QElapsedTimer clock;
     clock.start();
-    AskServer(*w_, QString::fromLatin1(FaultAddress));
-    QVERIFY(WaitFor([&] { return statuses.texts.size() >= 3; }, 240000));
+    AskServer(*w_, Latin1(server.address()));
+    QVERIFY(QTest::qWaitFor([&] { return statuses.texts.size() >= 3; }, 240000));
     const qint64 received = clock.elapsed();
     const qint64 stall = heartbeat.longestGapMs(); // before the checks below hold the loop up
     model_.receive(reply);
@@ -115,8 +103,8 @@ void HeavyReplyTest::askAndCheck(const char* fault, const Text& reply) {
           reply.size(), received, qPrintable(statuses.texts.join(QStringLiteral(" | "))),
           qPrintable(answerer.shown.text), stall);
     QCOMPARE(statuses.texts,
-             QStringList({U("サーバーを検索中"),
-                          U("Connected ") + QString::fromLatin1(FaultAddress), U("Disconneted")}));
+             QStringList({U("サーバーを検索中"), U("Connected ") + Latin1(server.address()),
+                          U("Disconneted")}));
     QVERIFY(!answerer.shown.shown);
     QVERIFY(same);
     QVERIFY(TakesTypedKeys(*w_));
@@ -125,15 +113,14 @@ void HeavyReplyTest::askAndCheck(const char* fault, const Text& reply) {
 }
 
 void HeavyReplyTest::followUpQuery(const Text& reply, qint64& stall) {
-    LoopbackWhoisServer sound({ReadQuery(), Send(reply)}, ServerEnd::Close, SoundAddress,
-                              WhoisPort);
-    QVERIFY2(sound.listening(), "the sound server's port 43 cannot be bound");
+    LoopbackWhoisServer sound({ReadQuery(), Send(reply)}, ServerEnd::Close, ServerPort::Whois);
+    QVERIFY(sound.listening());
     const Heartbeat heartbeat;
     QElapsedTimer clock;
     clock.start();
-    AskServer(*w_, QString::fromLatin1(SoundAddress));
-    QVERIFY(WaitFor([&] { return sound.done() && w_->Sb->currentMessage() == U("Disconneted"); },
-                    60000));
+    AskServer(*w_, Latin1(sound.address()));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return sound.done() && w_->Sb->currentMessage() == U("Disconneted"); }, 60000));
     stall = heartbeat.longestGapMs();
     qInfo("follow-up: done in %lld ms, longest stall %lld ms", clock.elapsed(), stall);
     model_.receive(reply);
@@ -169,7 +156,7 @@ void HeavyReplyTest::tenMegabyteLineWithoutLineEnd() {
 int main(int argc, char** argv) {
     Application application(argc, argv);
     HeavyReplyTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestCases(test, argc, argv);
 }
 
 #include "HeavyReplyTest.moc"

@@ -5,59 +5,37 @@
 // that nothing received was lost: bytes after the last LF begin that reply's first line.
 #include "platform/Application.h"
 #include "platform/ClientSocket.h"
-#include "tests/faults/FaultSupport.h"
-#include "tests/socket/LoopbackWhoisServer.h"
+#include "tests/faults/Heartbeat.h"
+#include "tests/support/LoopbackWhoisServer.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/PaneModel.h"
+#include "tests/support/QtTestRun.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <QSocketNotifier>
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
 #include <random>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace brenmar;
 using namespace brenmar::test;
 
 namespace {
 
-// Other tests take 127.0.0.2 to 127.0.0.5 and 127.0.0.62.
-constexpr const char* FaultAddress = "127.0.0.9";
-constexpr const char* SoundAddress = "127.0.0.10";
-constexpr int WhoisPort = 43;
 // The longest the event loop may stall before the window counts as hung.
 constexpr qint64 AnswerLimitMs = 2000;
 
 const QString Lookup = U("サーバーを検索中");
 const QString Disconnected = U("Disconneted");
-const QString ConnectedToFault = U("Connected ") + QString::fromLatin1(FaultAddress);
+
+QString ConnectedTo(const LoopbackWhoisServer& server) {
+    return U("Connected ") + Latin1(server.address());
+}
 
 QString ErrorStatus(int code) {
     return U("エラーが発生しました。ErrorCode=") + QString::number(code);
 }
-
-// Port 43 of the fault address bound but not listening: connects to it are refused.
-class RefusingWhoisPort {
-  public:
-    RefusingWhoisPort() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int yes = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_port = htons(WhoisPort);
-        ::inet_pton(AF_INET, FaultAddress, &local.sin_addr);
-        bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
-    }
-    ~RefusingWhoisPort() { ::close(fd_); }
-    bool bound() const { return bound_; }
-
-  private:
-    int fd_ = -1;
-    bool bound_ = false;
-};
 
 // While it lives, holds the first connect notification of the window's socket back until the
 // server has accepted and closed the connection, so that the close arrives before the query.
@@ -134,23 +112,25 @@ class ServerFaultTest : public QObject {
     void followUpQuery();
     void report(const char* fault, const StatusLog& statuses, const ShownMessage& message);
 
-    std::unique_ptr<ExecutableFolderForTest> folder_;
-    std::unique_ptr<TZirerForm> w_;
+    // The server sends `reply` by `script` and closes; the pane must then hold all of it.
+    void wholeReplyArrives(const char* fault, const Text& reply, std::vector<ServerStep> script);
+
+    WindowPerCase w_;
     std::unique_ptr<Heartbeat> heartbeat_;
     PaneModel model_;
 };
 
 void ServerFaultTest::init() {
-    folder_ = std::make_unique<ExecutableFolderForTest>();
-    w_ = OpenMainWindow();
+    // Every case asks servers on port 43.
+    SKIP_UNLESS(WhoisPortCanBeBound(), "port 43 on loopback needs root");
+    w_.open();
     model_ = PaneModel();
     heartbeat_ = std::make_unique<Heartbeat>();
 }
 
 void ServerFaultTest::cleanup() {
     heartbeat_.reset();
-    w_.reset();
-    folder_.reset();
+    w_.close();
 }
 
 void ServerFaultTest::report(const char* fault, const StatusLog& statuses,
@@ -162,12 +142,12 @@ void ServerFaultTest::report(const char* fault, const StatusLog& statuses,
 
 void ServerFaultTest::followUpQuery() {
     const Text reply = "sound server\r\n";
-    LoopbackWhoisServer sound(Reply(reply), ServerEnd::Close, SoundAddress, WhoisPort);
-    QVERIFY2(sound.listening(), "the sound server's port 43 cannot be bound");
+    LoopbackWhoisServer sound(Reply(reply), ServerEnd::Close, ServerPort::Whois);
+    QVERIFY(sound.listening());
     QVERIFY(TakesTypedKeys(*w_));
-    AskServer(*w_, QString::fromLatin1(SoundAddress));
-    QVERIFY(
-        WaitFor([&] { return sound.done() && w_->Sb->currentMessage() == Disconnected; }, 10000));
+    AskServer(*w_, Latin1(sound.address()));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return sound.done() && w_->Sb->currentMessage() == Disconnected; }, 10000));
     model_.receive(reply);
     QCOMPARE(w_->Info->text(), model_.text());
     QVERIFY2(
@@ -176,14 +156,12 @@ void ServerFaultTest::followUpQuery() {
 }
 
 void ServerFaultTest::refusedConnection() {
-    const RefusingWhoisPort refusing;
-    if (!refusing.bound()) {
-        QSKIP("port 43 on the loopback address cannot be bound here");
-    }
+    const RefusingPort refusing(ServerPort::Whois);
+    QVERIFY(refusing.bound());
     StatusLog statuses(*w_);
     MessageBoxAnswerer answerer;
-    AskServer(*w_, QString::fromLatin1(FaultAddress));
-    QVERIFY(WaitFor([&] { return statuses.texts.size() >= 2; }, 10000));
+    AskServer(*w_, Latin1(refusing.address()));
+    QVERIFY(QTest::qWaitFor([&] { return statuses.texts.size() >= 2; }, 10000));
     QTest::qWait(100); // nothing more may follow
     report("refused", statuses, answerer.shown);
     QCOMPARE(statuses.texts, QStringList({Lookup, ErrorStatus(10061)}));
@@ -198,7 +176,7 @@ void ServerFaultTest::nameThatDoesNotResolve() {
     StatusLog statuses(*w_);
     MessageBoxAnswerer answerer;
     AskServer(*w_, unknown);
-    QVERIFY(WaitFor([&] { return answerer.shown.shown; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return answerer.shown.shown; }, 10000));
     report("unresolvable", statuses, answerer.shown);
     QCOMPARE(statuses.texts, QStringList({Lookup, Disconnected}));
     QVERIFY2(answerer.shown.text.startsWith(U("'ASync Lookup' API でWindows ソケットエラー: ")) &&
@@ -212,45 +190,41 @@ void ServerFaultTest::nameThatDoesNotResolve() {
 void ServerFaultTest::resetInTheMiddleOfAReply() {
     // The reset comes once the window has shown the lines sent before it.
     LoopbackWhoisServer server({ReadQuery(), Send(SampleReply), WaitForRelease()}, ServerEnd::Reset,
-                               FaultAddress, WhoisPort);
-    if (!server.listening()) {
-        QSKIP("port 43 on the loopback address cannot be bound here");
-    }
+                               ServerPort::Whois);
+    QVERIFY(server.listening());
     StatusLog statuses(*w_);
     MessageBoxAnswerer answerer;
-    AskServer(*w_, QString::fromLatin1(FaultAddress));
+    AskServer(*w_, Latin1(server.address()));
     model_.receive(SampleReply);
-    QVERIFY(WaitFor([&] { return w_->Info->text() == model_.text(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return w_->Info->text() == model_.text(); }, 10000));
     server.release();
-    QVERIFY(WaitFor([&] { return statuses.texts.size() >= 3; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return statuses.texts.size() >= 3; }, 10000));
     QTest::qWait(100);
     report("reset", statuses, answerer.shown);
-    QCOMPARE(statuses.texts, QStringList({Lookup, ConnectedToFault, ErrorStatus(10054)}));
+    QCOMPARE(statuses.texts, QStringList({Lookup, ConnectedTo(server), ErrorStatus(10054)}));
     QVERIFY(!answerer.shown.shown);
     QCOMPARE(w_->Info->text(), model_.text());
     followUpQuery(); // "a line cut at its end" begins the sound server's first line
 }
 
 void ServerFaultTest::acceptsAndNeverAnswers() {
-    LoopbackWhoisServer server({ReadQuery(), WaitForRelease()}, ServerEnd::Close, FaultAddress,
-                               WhoisPort);
-    if (!server.listening()) {
-        QSKIP("port 43 on the loopback address cannot be bound here");
-    }
+    LoopbackWhoisServer server({ReadQuery(), WaitForRelease()}, ServerEnd::Close,
+                               ServerPort::Whois);
+    QVERIFY(server.listening());
     StatusLog statuses(*w_);
-    AskServer(*w_, QString::fromLatin1(FaultAddress));
-    QVERIFY(WaitFor([&] { return server.query() == "example.jp\r\n"; }, 10000));
+    AskServer(*w_, Latin1(server.address()));
+    QVERIFY(QTest::qWaitFor([&] { return server.query() == "example.jp\r\n"; }, 10000));
     QTest::qWait(300);
-    QCOMPARE(statuses.texts, QStringList({Lookup, ConnectedToFault}));
+    QCOMPARE(statuses.texts, QStringList({Lookup, ConnectedTo(server)}));
     QVERIFY(TakesTypedKeys(*w_));
 
     // Enter for the same server does nothing; for another it is refused while the reply waits.
-    AskServer(*w_, QString::fromLatin1(FaultAddress));
+    AskServer(*w_, Latin1(server.address()));
     QTest::qWait(100);
     QCOMPARE(statuses.texts.size(), 2);
     MessageBoxAnswerer answerer;
-    AskServer(*w_, QString::fromLatin1(SoundAddress));
-    QVERIFY(WaitFor([&] { return answerer.shown.shown; }, 10000));
+    AskServer(*w_, QStringLiteral("127.0.0.1"));
+    QVERIFY(QTest::qWaitFor([&] { return answerer.shown.shown; }, 10000));
     QCOMPARE(answerer.shown.text, U("使用中のソケットは値を変更できません."));
     report("never answers", statuses, answerer.shown);
     QCOMPARE(w_->Info->text(), model_.text());
@@ -259,8 +233,8 @@ void ServerFaultTest::acceptsAndNeverAnswers() {
     // Exit ends the window at once; the connection goes with it.
     w_->Exit->trigger();
     QVERIFY(!w_->isVisible());
-    w_.reset();
-    QVERIFY(WaitFor([&] { return server.sawClientClose(); }, 5000));
+    w_.close();
+    QVERIFY(QTest::qWaitFor([&] { return server.sawClientClose(); }, 5000));
 }
 
 void ServerFaultTest::oneByteEveryFewMilliseconds() {
@@ -269,20 +243,7 @@ void ServerFaultTest::oneByteEveryFewMilliseconds() {
         script.push_back(Send(Text(1, byte)));
         script.push_back(Pause(3));
     }
-    LoopbackWhoisServer server(script, ServerEnd::Close, FaultAddress, WhoisPort);
-    if (!server.listening()) {
-        QSKIP("port 43 on the loopback address cannot be bound here");
-    }
-    StatusLog statuses(*w_);
-    MessageBoxAnswerer answerer;
-    AskServer(*w_, QString::fromLatin1(FaultAddress));
-    QVERIFY(WaitFor([&] { return statuses.texts.size() >= 3; }, 20000));
-    report("one byte at a time", statuses, answerer.shown);
-    QCOMPARE(statuses.texts, QStringList({Lookup, ConnectedToFault, Disconnected}));
-    QVERIFY(!answerer.shown.shown);
-    model_.receive(SampleReply);
-    QCOMPARE(w_->Info->text(), model_.text());
-    followUpQuery();
+    wholeReplyArrives("one byte at a time", SampleReply, script);
 }
 
 void ServerFaultTest::randomBytesWithNulEscAndCr() {
@@ -294,16 +255,19 @@ void ServerFaultTest::randomBytesWithNulEscAndCr() {
         script.push_back(Send(reply.substr(at, piece)));
         at += piece;
     }
-    LoopbackWhoisServer server(script, ServerEnd::Close, FaultAddress, WhoisPort);
-    if (!server.listening()) {
-        QSKIP("port 43 on the loopback address cannot be bound here");
-    }
+    wholeReplyArrives("random bytes", reply, script);
+}
+
+void ServerFaultTest::wholeReplyArrives(const char* fault, const Text& reply,
+                                        std::vector<ServerStep> script) {
+    LoopbackWhoisServer server(std::move(script), ServerEnd::Close, ServerPort::Whois);
+    QVERIFY(server.listening());
     StatusLog statuses(*w_);
     MessageBoxAnswerer answerer;
-    AskServer(*w_, QString::fromLatin1(FaultAddress));
-    QVERIFY(WaitFor([&] { return statuses.texts.size() >= 3; }, 20000));
-    report("random bytes", statuses, answerer.shown);
-    QCOMPARE(statuses.texts, QStringList({Lookup, ConnectedToFault, Disconnected}));
+    AskServer(*w_, Latin1(server.address()));
+    QVERIFY(QTest::qWaitFor([&] { return statuses.texts.size() >= 3; }, 20000));
+    report(fault, statuses, answerer.shown);
+    QCOMPARE(statuses.texts, QStringList({Lookup, ConnectedTo(server), Disconnected}));
     QVERIFY(!answerer.shown.shown);
     model_.receive(reply);
     QCOMPARE(w_->Info->text(), model_.text());
@@ -311,19 +275,15 @@ void ServerFaultTest::randomBytesWithNulEscAndCr() {
 }
 
 void ServerFaultTest::closesBeforeTheQueryIsSent() {
-    LoopbackWhoisServer server({}, ServerEnd::Close, FaultAddress, WhoisPort);
-    if (!server.listening()) {
-        QSKIP("port 43 on the loopback address cannot be bound here");
-    }
+    LoopbackWhoisServer server({}, ServerEnd::Close, ServerPort::Whois);
+    QVERIFY(server.listening());
     StatusLog statuses(*w_);
     MessageBoxAnswerer answerer;
     {
         ConnectHold hold(*w_, server);
-        AskServer(*w_, QString::fromLatin1(FaultAddress));
-        QVERIFY(WaitFor([&] { return statuses.texts.size() >= 3; }, 10000));
-        if (!hold.held) {
-            QSKIP("the connect completed at once; the close could not come first");
-        }
+        AskServer(*w_, Latin1(server.address()));
+        QVERIFY(QTest::qWaitFor([&] { return statuses.texts.size() >= 3; }, 10000));
+        SKIP_UNLESS(hold.held, "the connect completed at once; the close could not come first");
     }
     QTest::qWait(100);
     report("closes first", statuses, answerer.shown);
@@ -338,7 +298,7 @@ void ServerFaultTest::closesBeforeTheQueryIsSent() {
 int main(int argc, char** argv) {
     Application application(argc, argv);
     ServerFaultTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestCases(test, argc, argv);
 }
 
 #include "ServerFaultTest.moc"

@@ -1,5 +1,6 @@
 #include "Unit1/OutputPane.h"
 
+#include "tests/support/RecordedReplies.h"
 #include "whois/JisDecode.h"
 
 #include "QStringPrinter.h"
@@ -330,14 +331,6 @@ TEST(OutputPane, TabMovesTheFocus) {
     EXPECT_EQ(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
-std::string ReadReply(const char* name) {
-    const char* folder = std::getenv("BRENMAR_FIXTURES");
-    std::ifstream file(std::string(folder ? folder : "tests/data") + "/whois-replies/" + name,
-                       std::ios::binary);
-    EXPECT_TRUE(file.good()) << name;
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // As the exchange cuts a reply: at each LF, the CR before it kept in the line.
 std::vector<Text> ReplyLines(const std::string& reply) {
     std::vector<Text> lines;
@@ -360,10 +353,12 @@ bool HasNonAscii(const QString& text) {
 
 TEST(OutputPane, JprsReplyReadsTheSameInShiftJisAndInUtf8) {
     std::vector<Text> shiftJis;
-    for (const Text& line : ReplyLines(ReadReply("jprs-domain-google.co.jp.iso2022jp.txt"))) {
+    for (const Text& line :
+         ReplyLines(test::RecordedReply("jprs-domain-google.co.jp.iso2022jp.txt"))) {
         shiftJis.push_back(DecodeJisText(line));
     }
-    const std::vector<Text> utf8 = ReplyLines(ReadReply("jprs-domain-google.co.jp.utf8.txt"));
+    const std::vector<Text> utf8 =
+        ReplyLines(test::RecordedReply("jprs-domain-google.co.jp.utf8.txt"));
     ASSERT_EQ(shiftJis.size(), utf8.size());
 
     OutputPane fromShiftJis;

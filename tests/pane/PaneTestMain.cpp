@@ -1,10 +1,10 @@
-#include <QApplication>
+#include "tests/support/GTestRun.h"
 
-#include <gtest/gtest.h>
+#include <QApplication>
 
 // The pane tests need a running application object for their widgets and the clipboard.
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return brenmar::test::RunAllGTests();
 }

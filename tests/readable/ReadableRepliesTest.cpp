@@ -4,42 +4,31 @@
 #include "Unit1/OutputPane.h"
 #include "Unit1/ZirerForm.h"
 #include "platform/Application.h"
-#include "tests/commands/ModalScript.h"
-#include "tests/socket/LoopbackWhoisServer.h"
+#include "tests/support/LoopbackWhoisServer.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/PaneModel.h"
-#include "tests/window/WindowTestSupport.h"
+#include "tests/support/QtTestRun.h"
+#include "tests/support/RecordedReplies.h"
+#include "tests/support/WindowTestSupport.h"
 
-#include <QComboBox>
 #include <QFile>
-#include <QLineEdit>
-#include <QStatusBar>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTextBlock>
 
 #include <memory>
-#include <vector>
 
 using namespace brenmar;
-using brenmar::test::ExecutableFolderForTest;
-using brenmar::test::LoopbackWhoisServer;
-using brenmar::test::ModalScript;
-using brenmar::test::ServerStep;
+using namespace brenmar::test;
 
 namespace {
 
-// Port 43 is the only port the exchange uses; other tests take other loopback addresses.
-constexpr const char* ServerAddress = "127.0.0.21";
 // Small pieces, so that read events end inside escape sequences and UTF-8 characters.
 constexpr int PieceSize = 7;
 
+// A missing recording throws, and the case fails.
 QByteArray Recorded(const char* name) {
-    QFile file(qEnvironmentVariable("BRENMAR_FIXTURES") + QStringLiteral("/whois-replies/") +
-               QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("cannot read the recorded reply %s", name);
-    }
-    return file.readAll();
+    return QByteArray::fromStdString(RecordedReply(name));
 }
 
 QStringList ShownLines(const OutputPane& pane) {
@@ -69,35 +58,20 @@ QStringList JapaneseOf(const QStringList& lines) {
 
 // A fresh main window that has queried a server sending `reply` and seen it close.
 struct QueriedWindow {
-    std::unique_ptr<ExecutableFolderForTest> folder;
+    std::unique_ptr<ExecutableFolderForTest> folder = std::make_unique<ExecutableFolderForTest>();
     std::unique_ptr<TZirerForm> window;
     Text textBefore;
     bool served = false;
 };
 
 QueriedWindow Query(const QByteArray& reply) {
-    std::vector<ServerStep> script{test::ReadQuery()};
-    for (qsizetype at = 0; at < reply.size(); at += PieceSize) {
-        script.push_back(test::Send(reply.mid(at, PieceSize).toStdString()));
-        script.push_back(test::Pause(1));
-    }
-    LoopbackWhoisServer server(script, test::ServerEnd::Close, ServerAddress, 43);
+    const LoopbackWhoisServer server(ReplyInPieces(ToText(reply), PieceSize, 1), ServerEnd::Close,
+                                     ServerPort::Whois);
     QueriedWindow queried;
-    if (!server.listening()) {
-        return queried;
-    }
-    queried.folder = std::make_unique<ExecutableFolderForTest>();
-    queried.window = std::make_unique<TZirerForm>();
+    queried.window = ShownWindow();
     TZirerForm& w = *queried.window;
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w)) {
-        qWarning("the main window was not exposed");
-    }
     queried.textBefore = w.Info->text();
-    w.ServerList->setEditText(QString::fromLatin1(ServerAddress));
-    w.InputData->setText(QStringLiteral("example.jp"));
-    w.InputData->setFocus();
-    QTest::keyClick(w.InputData, Qt::Key_Return);
+    AskServer(w, Latin1(server.address()));
     queried.served = QTest::qWaitFor(
         [&] { return w.Sb->currentMessage() == QStringLiteral("Disconneted"); }, 15000);
     return queried;
@@ -107,7 +81,7 @@ QueriedWindow Query(const QByteArray& reply) {
 // the bytes of the file written.
 QByteArray SavedBytes(TZirerForm& w, const QString& path) {
     ModalScript script;
-    script.then<QFileDialog>([&](QFileDialog& d) { test::TypeNameAndSave(d, path); });
+    script.then<QFileDialog>([&](QFileDialog& d) { TypeNameAndSave(d, path); });
     w.SaveFileAs->trigger();
     if (!script.finished()) {
         qWarning("the save dialog did not come or was not answered");
@@ -122,11 +96,16 @@ QByteArray SavedBytes(TZirerForm& w, const QString& path) {
 class ReadableRepliesTest : public QObject {
     Q_OBJECT
   private slots:
+    void init();
     void jprsReplyShowsAlikeAsIso2022JpAndAsUtf8();
     void jprsJapaneseStaysTheSameAcrossTheEncodingChange();
     void saveWritesWhatTheTextModelPredicts_data();
     void saveWritesWhatTheTextModelPredicts();
 };
+
+void ReadableRepliesTest::init() {
+    SKIP_UNLESS(WhoisPortCanBeBound(), "port 43 on loopback needs root");
+}
 
 // The same reply in the registry's two encodings: one decoded to Shift_JIS and shown from code
 // page 932, the other shown as UTF-8. Both must read as the UTF-8 recording does.
@@ -138,9 +117,6 @@ void ReadableRepliesTest::jprsReplyShowsAlikeAsIso2022JpAndAsUtf8() {
     for (const char* name :
          {"jprs-domain-google.co.jp.iso2022jp.txt", "jprs-domain-google.co.jp.utf8.txt"}) {
         const QueriedWindow queried = Query(Recorded(name));
-        if (!queried.window) {
-            QSKIP("port 43 on the loopback address cannot be bound here");
-        }
         QVERIFY2(queried.served, name);
         const QStringList shown = ShownLines(*queried.window->Info);
         QVERIFY2(shown.contains(QStringLiteral("e. [そしきめい]                 "
@@ -156,9 +132,6 @@ void ReadableRepliesTest::jprsJapaneseStaysTheSameAcrossTheEncodingChange() {
     QList<QStringList> japanese;
     for (const char* name : {"jprs-domain-nic.jp.txt", "jprs-domain-nic.jp.2020-utf8.txt"}) {
         const QueriedWindow queried = Query(Recorded(name));
-        if (!queried.window) {
-            QSKIP("port 43 on the loopback address cannot be bound here");
-        }
         QVERIFY2(queried.served, name);
         japanese << JapaneseOf(ShownLines(*queried.window->Info));
     }
@@ -182,9 +155,6 @@ void ReadableRepliesTest::saveWritesWhatTheTextModelPredicts_data() {
 void ReadableRepliesTest::saveWritesWhatTheTextModelPredicts() {
     QFETCH(QByteArray, reply);
     QueriedWindow queried = Query(reply);
-    if (!queried.window) {
-        QSKIP("port 43 on the loopback address cannot be bound here");
-    }
     QVERIFY(queried.served);
     PaneModel model(queried.textBefore);
     model.receive(reply.toStdString());
@@ -209,7 +179,7 @@ void ReadableRepliesTest::saveWritesWhatTheTextModelPredicts() {
 int main(int argc, char** argv) {
     Application application(argc, argv);
     ReadableRepliesTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestCases(test, argc, argv);
 }
 
 #include "ReadableRepliesTest.moc"

@@ -4,8 +4,10 @@
 #include "Unit1/ZirerForm.h"
 #include "app/StartUp.h"
 #include "platform/Application.h"
-#include "tests/servers/TestFiles.h"
-#include "tests/window/WindowTestSupport.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/QtTestRun.h"
+#include "tests/support/WindowTestSupport.h"
+#include "tests/support/WithoutRootRights.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -19,9 +21,7 @@
 #include <sys/stat.h>
 
 using namespace brenmar;
-using brenmar::test::ExecutableFolderForTest;
-using brenmar::test::MessageBoxAnswerer;
-using brenmar::test::WithoutRootRights;
+using namespace brenmar::test;
 
 namespace {
 
@@ -42,10 +42,6 @@ Step Typed(Press press, const char* text, QStringList list, std::optional<QByteA
 
 Step Picked(Press press, const char* text, QStringList list, std::optional<QByteArray> korvane) {
     return {press, QString::fromUtf8(text), true, std::move(list), std::move(korvane)};
-}
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
 }
 
 QStringList Entries(const QComboBox& box) {
@@ -73,15 +69,6 @@ QDateTime BackDate(const QString& path) {
     file.open(QIODevice::ReadWrite);
     file.setFileTime(earlier, QFileDevice::FileModificationTime);
     return QFileInfo(path).lastModified();
-}
-
-std::unique_ptr<TZirerForm> ShownWindow() {
-    auto window = std::make_unique<TZirerForm>();
-    window->show();
-    if (!QTest::qWaitForWindowActive(window.get())) {
-        qWarning("the main window did not become active");
-    }
-    return window;
 }
 
 // A step that must meet permission bits leaves root's rights; the user it runs as must be able
@@ -331,9 +318,7 @@ void ServerBoxTest::readOnlyKorvaneIsShownAndTheChangeStays() {
         MessageBoxAnswerer answerer;
         {
             const WithoutRootRights restricted;
-            if (!restricted.permissionBitsApply()) {
-                QSKIP("cannot leave root's rights here");
-            }
+            SKIP_UNLESS(restricted.permissionBitsApply(), "cannot leave root's rights here");
             QTest::mouseClick(c.button, Qt::LeftButton);
         }
         QVERIFY2(answerer.shown.shown, c.name);
@@ -368,9 +353,7 @@ void ServerBoxTest::unreadableBrenmarEndsTheStartUp() {
     });
     {
         const WithoutRootRights restricted;
-        if (!restricted.permissionBitsApply()) {
-            QSKIP("cannot leave root's rights here");
-        }
+        SKIP_UNLESS(restricted.permissionBitsApply(), "cannot leave root's rights here");
         QCOMPARE(RunBrenmarWhois(), 0);
     }
     QVERIFY(answerer.shown.shown);
@@ -429,7 +412,7 @@ void ServerBoxTest::fullListRefusesAnAddAndWritesNothing() {
 int main(int argc, char** argv) {
     Application application(argc, argv);
     ServerBoxTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestCases(test, argc, argv);
 }
 
 #include "ServerBoxTest.moc"

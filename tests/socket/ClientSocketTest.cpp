@@ -1,13 +1,15 @@
-#include "LoopbackWhoisServer.h"
-#include "SocketTestSupport.h"
+#include "RecordingEvents.h"
 
 #include "platform/ClientSocket.h"
 #include "platform/Exceptions.h"
+#include "tests/support/LoopbackWhoisServer.h"
+#include "tests/support/QtTestRun.h"
+#include "tests/support/TestText.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <QtTest>
 
 #include <memory>
-#include <netdb.h>
 #include <thread>
 
 using namespace brenmar;
@@ -17,18 +19,6 @@ namespace {
 
 constexpr int Patience = 10000; // milliseconds any single wait may take
 
-QStringList Listed(const std::vector<std::string>& entries) {
-    QStringList list;
-    for (const auto& entry : entries) {
-        list << QString::fromStdString(entry);
-    }
-    return list;
-}
-
-QByteArray Bytes(const Text& text) {
-    return QByteArray(text.data(), qsizetype(text.size()));
-}
-
 // The message of the exception that `action` throws, or "(nothing thrown)".
 template <typename Action> std::string ThrownMessage(Action action) {
     try {
@@ -37,6 +27,13 @@ template <typename Action> std::string ThrownMessage(Action action) {
         return error.what();
     }
     return "(nothing thrown)";
+}
+
+// Sets the socket's host and port and starts it.
+void Start(ClientSocket& socket, const Text& host, int port) {
+    socket.setHost(host);
+    socket.setPort(port);
+    socket.setActive(true);
 }
 
 const QStringList SuccessfulExchange{"lookup", "connecting", "connect active", "read",
@@ -74,10 +71,7 @@ void ClientSocketTest::successfulExchangeRaisesItsEventsInOrder() {
         {ReadQuery(), Send("line one\r\n"), Pause(30), Send("line two\r\n")});
     ClientSocket socket;
     RecordingEvents recorder(socket, query);
-    socket.setHost("127.0.0.1");
-    socket.setPort(server.port());
-
-    socket.setActive(true);
+    Start(socket, "127.0.0.1", server.port());
     QCOMPARE(Listed(recorder.events), QStringList{"lookup"});
     QVERIFY(!socket.active());
 
@@ -124,9 +118,7 @@ void ClientSocketTest::replyArrivesWholeAndInOrder() {
     LoopbackWhoisServer server(script);
     ClientSocket socket;
     RecordingEvents recorder(socket);
-    socket.setHost("localhost");
-    socket.setPort(server.port());
-    socket.setActive(true);
+    Start(socket, "localhost", server.port());
 
     QTRY_VERIFY_WITH_TIMEOUT(recorder.ended(), Patience);
     QCOMPARE(Listed(recorder.events), SuccessfulExchange);
@@ -146,9 +138,7 @@ void ClientSocketTest::queryLongerThanTheKernelTakesGoesOutWhole() {
     LoopbackWhoisServer server({Pause(300), ReadQuery(), Send("ok\r\n")});
     ClientSocket socket;
     RecordingEvents recorder(socket, query);
-    socket.setHost("127.0.0.1");
-    socket.setPort(server.port());
-    socket.setActive(true);
+    Start(socket, "127.0.0.1", server.port());
 
     QTRY_VERIFY_WITH_TIMEOUT(recorder.ended(), Patience);
     QCOMPARE(Listed(recorder.events), SuccessfulExchange);
@@ -168,13 +158,11 @@ void ClientSocketTest::refusedConnectionIsAConnectError() {
     QFETCH(bool, keepErrorCode);
     QFETCH(QString, shown);
     RefusingPort refusing;
-    MessageBoxCatcher boxes;
+    MessageBoxAnswerer boxes;
     ClientSocket socket;
     RecordingEvents recorder(socket);
     recorder.keepErrorCode = keepErrorCode;
-    socket.setHost("127.0.0.1");
-    socket.setPort(refusing.port());
-    socket.setActive(true);
+    Start(socket, "127.0.0.1", refusing.port());
 
     QTRY_VERIFY_WITH_TIMEOUT(recorder.ended(), Patience);
     QTest::qWait(50);
@@ -184,8 +172,8 @@ void ClientSocketTest::refusedConnectionIsAConnectError() {
     if (shown.isEmpty()) {
         QVERIFY(boxes.texts.empty());
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), std::size_t(1), Patience);
-        const QString text = QString::fromStdString(boxes.texts.front());
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), qsizetype(1), Patience);
+        const QString text = boxes.texts.front();
         QVERIFY2(text.startsWith(shown) && text.endsWith(" (10061)"), qPrintable(text));
     }
 
@@ -195,31 +183,19 @@ void ClientSocketTest::refusedConnectionIsAConnectError() {
 }
 
 void ClientSocketTest::unknownHostDisconnectsThenShowsTheLookupError() {
-    const char* const unknown = "no-such-host.invalid";
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    addrinfo* found = nullptr;
-    const int answer = ::getaddrinfo(unknown, nullptr, &hints, &found);
-    if (found != nullptr) {
-        ::freeaddrinfo(found);
-    }
-    if (answer != EAI_NONAME) {
-        QSKIP("this machine's resolver does not answer that the name does not exist");
-    }
-    MessageBoxCatcher boxes;
+    // A label longer than 63 bytes: the resolver refuses it without asking any name server.
+    const Text unknown = Text(64, 'x') + ".invalid";
     ClientSocket socket;
     RecordingEvents recorder(socket);
     std::vector<std::string> eventsWhenShown;
-    boxes.onShown = [&] { eventsWhenShown = recorder.events; };
-    socket.setHost(unknown);
-    socket.setPort(43);
-    socket.setActive(true);
+    MessageBoxAnswerer boxes([&] { eventsWhenShown = recorder.events; });
+    Start(socket, unknown, 43);
 
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), std::size_t(1), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), qsizetype(1), Patience);
     const QStringList expected{"lookup", "disconnect inactive"};
     QCOMPARE(Listed(eventsWhenShown), expected);
     QCOMPARE(Listed(recorder.events), expected);
-    const QString text = QString::fromStdString(boxes.texts.front());
+    const QString text = boxes.texts.front();
     QVERIFY2(text.startsWith("'ASync Lookup' API でWindows ソケットエラー: ") &&
                  text.endsWith(" (11001)"),
              qPrintable(text));
@@ -262,9 +238,7 @@ void ClientSocketTest::resetMidReplyReleasesTheConnection() {
             }
         };
     }
-    socket.setHost("127.0.0.1");
-    socket.setPort(resetting.port());
-    socket.setActive(true);
+    Start(socket, "127.0.0.1", resetting.port());
     QTRY_COMPARE_WITH_TIMEOUT(Bytes(recorder.received), QByteArray("partial\r\n"), Patience);
     resetting.release();
 
@@ -302,9 +276,7 @@ void ClientSocketTest::failedSendClosesTheConnection() {
         socket.sendText("example.jp\r\n");
         addressAfterSend = socket.remoteAddress();
     };
-    socket.setHost("127.0.0.1");
-    socket.setPort(resetting.port());
-    socket.setActive(true);
+    Start(socket, "127.0.0.1", resetting.port());
 
     QTRY_VERIFY_WITH_TIMEOUT(recorder.ended(), Patience);
     QTest::qWait(50);
@@ -319,9 +291,7 @@ void ClientSocketTest::settingsCannotChangeWhileConnected() {
         {ReadQuery(), Send("first\r\n"), WaitForRelease(), Send("second\r\n")});
     ClientSocket socket;
     RecordingEvents recorder(socket);
-    socket.setHost("localhost");
-    socket.setPort(server.port());
-    socket.setActive(true);
+    Start(socket, "localhost", server.port());
     QTRY_COMPARE_WITH_TIMEOUT(Bytes(recorder.received), QByteArray("first\r\n"), Patience);
     QVERIFY(socket.active());
 
@@ -347,9 +317,7 @@ void ClientSocketTest::newStartDuringLookupSupersedesIt() {
     LoopbackWhoisServer second({ReadQuery(), Send("second\r\n")});
     ClientSocket socket;
     RecordingEvents recorder(socket);
-    socket.setHost("127.0.0.1");
-    socket.setPort(first.port());
-    socket.setActive(true);
+    Start(socket, "127.0.0.1", first.port());
     socket.setPort(second.port());
     socket.setActive(true);
     QCOMPARE(Listed(recorder.events), (QStringList{"lookup", "lookup"}));
@@ -366,9 +334,7 @@ void ClientSocketTest::newStartWhileConnectingSupersedesIt() {
     LoopbackWhoisServer second({ReadQuery(), Send("second\r\n")});
     ClientSocket socket;
     RecordingEvents recorder(socket);
-    socket.setHost("127.0.0.1");
-    socket.setPort(stalled.port());
-    socket.setActive(true);
+    Start(socket, "127.0.0.1", stalled.port());
 
     // The connect is pending and the event loop goes on meanwhile.
     QTRY_COMPARE_WITH_TIMEOUT(Listed(recorder.events), (QStringList{"lookup", "connecting"}),
@@ -387,16 +353,14 @@ void ClientSocketTest::newStartWhileConnectingSupersedesIt() {
 
 void ClientSocketTest::handlerExceptionIsShownAndTheExchangeGoesOn() {
     LoopbackWhoisServer server({ReadQuery(), Send("reply\r\n")});
-    MessageBoxCatcher boxes;
+    MessageBoxAnswerer boxes;
     ClientSocket socket;
     RecordingEvents recorder(socket);
     recorder.onConnecting = [] { throw std::runtime_error("handler failed"); };
-    socket.setHost("127.0.0.1");
-    socket.setPort(server.port());
-    socket.setActive(true);
+    Start(socket, "127.0.0.1", server.port());
 
     QTRY_VERIFY_WITH_TIMEOUT(recorder.ended(), Patience);
-    QCOMPARE(boxes.texts, std::vector<std::string>{"handler failed."});
+    QCOMPARE(boxes.texts, QStringList{"handler failed."});
     QCOMPARE(Listed(recorder.events), SuccessfulExchange);
     QCOMPARE(Bytes(recorder.received), QByteArray("reply\r\n"));
 }
@@ -405,9 +369,7 @@ void ClientSocketTest::stoppingAConnectionRaisesTheDisconnect() {
     LoopbackWhoisServer server({ReadQuery(), WaitForRelease()});
     ClientSocket socket;
     RecordingEvents recorder(socket);
-    socket.setHost("127.0.0.1");
-    socket.setPort(server.port());
-    socket.setActive(true);
+    Start(socket, "127.0.0.1", server.port());
     QTRY_VERIFY_WITH_TIMEOUT(socket.active(), Patience);
 
     socket.setActive(false);
@@ -420,9 +382,7 @@ void ClientSocketTest::destructionClosesWithoutEvents() {
     LoopbackWhoisServer server({ReadQuery(), Send("part\r\n"), WaitForRelease()});
     auto receiving = std::make_unique<ClientSocket>();
     RecordingEvents recorder(*receiving);
-    receiving->setHost("127.0.0.1");
-    receiving->setPort(server.port());
-    receiving->setActive(true);
+    Start(*receiving, "127.0.0.1", server.port());
     QTRY_COMPARE_WITH_TIMEOUT(Bytes(recorder.received), QByteArray("part\r\n"), Patience);
     receiving.reset();
     QTRY_VERIFY_WITH_TIMEOUT(server.sawClientClose(), Patience);
@@ -430,9 +390,7 @@ void ClientSocketTest::destructionClosesWithoutEvents() {
     // Destroyed while its lookup runs: the lookup's result goes nowhere.
     auto lookingUp = std::make_unique<ClientSocket>();
     RecordingEvents early(*lookingUp);
-    lookingUp->setHost("localhost");
-    lookingUp->setPort(server.port());
-    lookingUp->setActive(true);
+    Start(*lookingUp, "localhost", server.port());
     lookingUp.reset();
     QTest::qWait(200);
 
@@ -441,5 +399,5 @@ void ClientSocketTest::destructionClosesWithoutEvents() {
     QCOMPARE(Listed(early.events), QStringList{"lookup"});
 }
 
-QTEST_MAIN(ClientSocketTest)
+SKIPPING_QTEST_MAIN(ClientSocketTest)
 #include "ClientSocketTest.moc"

@@ -1,16 +1,14 @@
-#include "LoopbackWhoisServer.h"
-
 #include "platform/ClientSocket.h"
+#include "tests/support/LoopbackWhoisServer.h"
+#include "tests/support/PaneModel.h"
+#include "tests/support/QtTestRun.h"
+#include "tests/support/RecordedReplies.h"
+#include "tests/support/TestText.h"
 #include "whois/ExchangeWindow.h"
-#include "whois/JisDecode.h"
 #include "whois/PaneText.h"
 #include "whois/WhoisExchange.h"
 
 #include <QtTest>
-
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 using namespace brenmar;
 using namespace brenmar::test;
@@ -38,27 +36,6 @@ class PaneWindow : public ExchangeWindow {
     }
 };
 
-Text FixtureBytes(const char* name) {
-    const QByteArray folder = qgetenv("BRENMAR_FIXTURES");
-    std::ifstream file(folder.toStdString() + "/whois-replies/" + name, std::ios::binary);
-    return Text(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// The pane the reply gives when it arrives in one piece.
-Text PaneOfWholeReply(TextView reply) {
-    PaneText pane;
-    for (std::size_t lineEnd = reply.find('\n'); lineEnd != TextView::npos;
-         lineEnd = reply.find('\n')) {
-        pane.appendLine(DecodeJisText(reply.substr(0, lineEnd)));
-        reply.remove_prefix(lineEnd + 1);
-    }
-    return pane.text();
-}
-
-QByteArray Bytes(const Text& text) {
-    return QByteArray(text.data(), qsizetype(text.size()));
-}
-
 } // namespace
 
 class WhoisOverSocketTest : public QObject {
@@ -69,10 +46,9 @@ class WhoisOverSocketTest : public QObject {
     void refusedConnectionShowsTheErrorNumber();
 };
 
-// The exchange always uses port 43, so the servers sit on 127.0.0.2 and 127.0.0.3.
+// The exchange always uses port 43.
 void WhoisOverSocketTest::replyInSmallPiecesReachesThePane() {
-    const Text recorded = FixtureBytes("jprs-domain-google.co.jp.iso2022jp.txt");
-    QVERIFY(!recorded.empty());
+    const Text recorded = RecordedReply("jprs-domain-google.co.jp.iso2022jp.txt");
     // A line whose JIS run is 0x3021 (Shift_JIS 88 9F), and bytes that no LF ends yet.
     const Text reply = recorded + "\x1B$B0!\x1B(B\r\n" + "tail";
     std::vector<ServerStep> script{ReadQuery()};
@@ -80,12 +56,10 @@ void WhoisOverSocketTest::replyInSmallPiecesReachesThePane() {
         script.push_back(Send(reply.substr(at, size)));
         script.push_back(Pause(1));
     }
-    LoopbackWhoisServer server(script, ServerEnd::Close, "127.0.0.2", WhoisExchange::WhoisPort);
-    if (!server.listening()) {
-        QSKIP("port 43 on 127.0.0.2 cannot be bound here");
-    }
+    LoopbackWhoisServer server(script, ServerEnd::Close, ServerPort::Whois);
+    SKIP_UNLESS(server.listening(), "port 43 on loopback needs root");
     PaneWindow window;
-    window.server = "127.0.0.2";
+    window.server = server.address();
     window.query = "google.co.jp";
     ClientSocket socket;
     WhoisExchange exchange(window, socket);
@@ -96,17 +70,22 @@ void WhoisOverSocketTest::replyInSmallPiecesReachesThePane() {
     QCOMPARE(key, char(0));
     QTRY_VERIFY_WITH_TIMEOUT(window.statuses.size() == 3, Patience);
 
-    QCOMPARE(window.statuses,
-             (QStringList{"サーバーを検索中", "Connected 127.0.0.2", "Disconneted"}));
+    QCOMPARE(
+        window.statuses,
+        (QStringList{"サーバーを検索中", "Connected " + Latin1(server.address()), "Disconneted"}));
     QCOMPARE(Bytes(server.query()), QByteArray("google.co.jp\r\n"));
-    QCOMPARE(Bytes(window.pane.text()), Bytes(PaneOfWholeReply(reply)));
+    PaneModel whole{Text()};
+    whole.receive(reply);
+    QCOMPARE(Bytes(window.pane.text()), Bytes(whole.text()));
     QVERIFY(window.pane.text().find("\x88\x9F\r\r\n") != Text::npos);
     QCOMPARE(Bytes(Text(exchange.pendingBytes())), QByteArray("tail"));
 }
 
 void WhoisOverSocketTest::refusedConnectionShowsTheErrorNumber() {
+    const RefusingPort refusing(ServerPort::Whois);
+    SKIP_UNLESS(refusing.bound(), "port 43 on loopback needs root");
     PaneWindow window;
-    window.server = "127.0.0.3"; // nothing listens on its port 43
+    window.server = refusing.address();
     ClientSocket socket;
     WhoisExchange exchange(window, socket);
     socket.setEvents(&exchange);
@@ -119,5 +98,5 @@ void WhoisOverSocketTest::refusedConnectionShowsTheErrorNumber() {
     QVERIFY(!socket.active());
 }
 
-QTEST_MAIN(WhoisOverSocketTest)
+SKIPPING_QTEST_MAIN(WhoisOverSocketTest)
 #include "WhoisOverSocketTest.moc"

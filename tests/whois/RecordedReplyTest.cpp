@@ -2,6 +2,7 @@
 #include "HexBytes.h"
 #include "IconvOracle.h"
 #include "ReplySplits.h"
+#include "tests/support/RecordedReplies.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,6 @@
 
 namespace brenmar {
 namespace {
-
-Text ReadRecordedReply(const std::string& name) {
-    const char* fixtures = std::getenv("BRENMAR_FIXTURES");
-    const std::string path = std::string(fixtures != nullptr ? fixtures : WHOIS_FIXTURES_DEFAULT) +
-                             "/whois-replies/" + name;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        ADD_FAILURE() << "cannot read " << path;
-        return {};
-    }
-    return Text(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // The reply's lines as iconv converts each of them to CP932.
 std::vector<Text> IconvLinesOf(const Text& reply) {
@@ -43,7 +32,7 @@ std::vector<Text> IconvLinesOf(const Text& reply) {
 class RecordedReply : public testing::TestWithParam<const char*> {};
 
 TEST_P(RecordedReply, DecodesAsIconvDoesLineByLine) {
-    const Text reply = ReadRecordedReply(GetParam());
+    const Text reply = test::RecordedReply(GetParam());
     ASSERT_NE(reply.find("\x1B$B"), Text::npos) << "not an ISO-2022-JP reply";
     ASSERT_EQ(reply.back(), '\n');
     const std::vector<Text> expected = IconvLinesOf(reply);
@@ -61,7 +50,7 @@ TEST_P(RecordedReply, DecodesAsIconvDoesLineByLine) {
 }
 
 TEST_P(RecordedReply, SameLinesHoweverTheReplyIsSplit) {
-    const Text reply = ReadRecordedReply(GetParam());
+    const Text reply = test::RecordedReply(GetParam());
     ASSERT_FALSE(reply.empty());
     test::ExchangeRig whole;
     whole.receive({reply});

@@ -2,7 +2,7 @@
 // error each kind of broken file gives.
 #include "platform/BitmapLoader.h"
 #include "platform/Exceptions.h"
-#include "tests/window/BitmapFiles.h"
+#include "tests/support/BitmapFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -13,8 +13,10 @@
 #include "platform/LogoImage.h"
 #include "platform/Settings.h"
 #include "resources/BuiltInPictures.h"
-#include "tests/window/BitmapFiles.h"
-#include "tests/window/WindowTestSupport.h"
+#include "tests/support/BitmapFiles.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/QtTestRun.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -31,19 +33,9 @@
 #include <sys/stat.h>
 
 using namespace brenmar;
-using brenmar::test::BitmapFile;
-using brenmar::test::ExecutableFolderForTest;
-using brenmar::test::MessageBoxAnswerer;
+using namespace brenmar::test;
 
 namespace {
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-QByteArray Bytes(const std::string& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // A picture of one colour as a 24-bit bitmap file.
 QByteArray SolidBitmap(int width, int height, std::uint32_t rgb) {
@@ -59,15 +51,6 @@ QByteArray SolidBitmap(int width, int height, std::uint32_t rgb) {
         file.pixels += row;
     }
     return Bytes(file.bytes());
-}
-
-std::unique_ptr<TZirerForm> ShownWindow() {
-    auto window = std::make_unique<TZirerForm>();
-    window->show();
-    if (!QTest::qWaitForWindowActive(window.get())) {
-        qWarning("the main window did not become active");
-    }
-    return window;
 }
 
 QImage Icon16(const QIcon& icon) {
@@ -669,7 +652,7 @@ void ZirerFormTest::exceptionLeavingAnyEventIsShown() {
 int main(int argc, char** argv) {
     Application application(argc, argv);
     ZirerFormTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestCases(test, argc, argv);
 }
 
 #include "ZirerFormTest.moc"

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,27 +22,42 @@ struct ServerStep {
 ServerStep ReadQuery();
 ServerStep Send(Text bytes);
 ServerStep Pause(int milliseconds);
+// Waits until the test calls release(); each release lets one such step pass.
 ServerStep WaitForRelease();
+
+// The reply sent in pieces of `size` bytes after the query, with `pauseMs` after each piece.
+std::vector<ServerStep> ReplyInPieces(TextView reply, std::size_t size, int pauseMs = 0);
 
 // How the server ends the connection after its steps: an orderly close, or a reset (linger 0).
 enum class ServerEnd { Close, Reset };
+
+// Where the server listens. A query always goes to port 43, so a server for the windows takes
+// that port on a loopback address it allots itself (binding it needs root); the socket tests
+// name the port and take one the kernel picks on 127.0.0.1. Either way no two servers of tests
+// running at the same time can meet.
+enum class ServerPort { KernelPicked, Whois };
+
+// Whether this process may bind port 43 of loopback (root may).
+bool WhoisPortCanBeBound();
 
 // A whois server on a thread of its own, on loopback, serving one connection by a script.
 // Every wait is bounded, so a test that goes wrong fails instead of hanging.
 class LoopbackWhoisServer {
   public:
-    // Port 0 lets the kernel choose.
     explicit LoopbackWhoisServer(std::vector<ServerStep> script, ServerEnd end = ServerEnd::Close,
-                                 const char* address = "127.0.0.1", int port = 0);
+                                 ServerPort where = ServerPort::KernelPicked);
     ~LoopbackWhoisServer();
     LoopbackWhoisServer(const LoopbackWhoisServer&) = delete;
     LoopbackWhoisServer& operator=(const LoopbackWhoisServer&) = delete;
 
+    // False where the port cannot be bound (port 43 as a user who is not root).
     bool listening() const { return listener_ >= 0; }
+    const std::string& address() const { return address_; }
     int port() const { return port_; }
     // The bytes read by ReadQuery: everything up to and including the first CR LF.
     Text query() const;
     int accepted() const { return accepted_; }
+    std::size_t bytesSent() const { return bytesSent_; }
     bool done() const { return done_; }
     // True when the client closed its end while the server waited for release.
     bool sawClientClose() const { return sawClientClose_; }
@@ -57,12 +73,14 @@ class LoopbackWhoisServer {
     std::vector<ServerStep> script_;
     ServerEnd end_;
     int listener_ = -1;
+    std::string address_;
     int port_ = 0;
     mutable std::mutex lock_;
     std::condition_variable released_;
-    bool release_ = false;
+    int releases_ = 0;
     Text query_;
     std::atomic<int> accepted_{0};
+    std::atomic<std::size_t> bytesSent_{0};
     std::atomic<bool> done_{false};
     std::atomic<bool> sawClientClose_{false};
     std::atomic<bool> stop_{false};
@@ -86,12 +104,15 @@ class StalledListener {
 // A loopback port that refuses connections: bound, never listening.
 class RefusingPort {
   public:
-    RefusingPort();
+    explicit RefusingPort(ServerPort where = ServerPort::KernelPicked);
     ~RefusingPort();
+    bool bound() const { return fd_ >= 0; }
+    const std::string& address() const { return address_; }
     int port() const { return port_; }
 
   private:
     int fd_ = -1;
+    std::string address_;
     int port_ = 0;
 };
 

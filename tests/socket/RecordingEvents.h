@@ -2,11 +2,6 @@
 
 #include "platform/ClientSocket.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QStringList>
-#include <QTimer>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,30 +70,6 @@ class RecordingEvents : public SocketEvents {
   private:
     ClientSocket& socket_;
     Text query_;
-};
-
-// Closes every message box of the error display as it appears and keeps its text.
-class MessageBoxCatcher {
-  public:
-    MessageBoxCatcher() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                if (onShown) {
-                    onShown();
-                }
-                texts.push_back(box->text().toStdString());
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer_.start(10);
-    }
-
-    std::vector<std::string> texts;
-    // Runs when a box is found, before it is closed.
-    std::function<void()> onShown;
-
-  private:
-    QTimer timer_;
 };
 
 } // namespace brenmar::test

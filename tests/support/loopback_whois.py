@@ -1,15 +1,38 @@
 """A whois server on a loopback address for the end-to-end tests: records what it receives and
 answers with fixed bytes, optionally in small pieces, then closes, or with hold_open keeps the
-connection until the client goes. Every wait is bounded."""
+connection until the client goes. Every wait is bounded. A query always goes to port 43, so the
+server takes that port on an address of 127.0.0.0/8 that it allots itself (as the C++ tests'
+server does), and tests running at the same time never meet."""
 
+import errno
+import random
 import socket
 import threading
 import time
 
 
+def _bind_whois_port() -> socket.socket:
+    """A listening socket on port 43 of a loopback address no other socket holds; 127.0.0.x is
+    left to people and other programs."""
+    for _ in range(200):
+        host = "127.%d.%d.%d" % (random.randint(1, 254), random.randint(0, 255),
+                                 random.randint(1, 254))
+        sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            sock.bind((host, 43))
+            sock.listen(4)
+            return sock
+        except OSError as error:
+            sock.close()
+            if error.errno != errno.EADDRINUSE:
+                raise
+    raise OSError(errno.EADDRINUSE, "no free loopback address for port 43")
+
+
 class LoopbackWhoisServer:
-    def __init__(self, reply: bytes, host: str = "127.0.0.3", port: int = 43,
-                 piece: int = 0, delay: float = 0.0, hold_open: bool = False):
+    def __init__(self, reply: bytes, piece: int = 0, delay: float = 0.0,
+                 hold_open: bool = False):
         self.reply = reply
         self.hold_open = hold_open
         self.got_query = threading.Event()
@@ -19,10 +42,8 @@ class LoopbackWhoisServer:
         self.received = b""
         self.connections = 0
         self.done = threading.Event()
-        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.sock.bind((host, port))
-        self.sock.listen(4)
+        self.sock = _bind_whois_port()
+        self.host = self.sock.getsockname()[0]
         self.sock.settimeout(60)
         self.thread = threading.Thread(target=self._serve, daemon=True)
         self.thread.start()
@@ -55,3 +76,9 @@ class LoopbackWhoisServer:
 
     def close(self):
         self.sock.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the window tests share: an executable folder of the test's own, and the handling of the
-// modal boxes that the windows open.
+// What the window tests share: an executable folder of the test's own, and the answering of the
+// message boxes that the windows open.
 
 #include "platform/ExecutableFolder.h"
 
@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -51,17 +52,18 @@ struct ShownMessage {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
-// While it lives, waits inside whatever modal loop runs for the next message box, records it
-// in `shown` and presses its OK button; `whileShown` runs while the box is still open. Polls
-// every 20 ms.
+// While it lives, waits inside whatever modal loop runs for message boxes, records each one and
+// presses its OK button: the first in `shown`, the texts of all of them in `texts`.
+// `whileShown` runs while each box is still open. Polls every 10 ms.
 class MessageBoxAnswerer {
   public:
     explicit MessageBoxAnswerer(std::function<void()> whileShown = {})
         : whileShown_(std::move(whileShown)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start(20);
+        timer_.start(10);
     }
     ShownMessage shown;
+    QStringList texts;
 
   private:
     void poll() {
@@ -69,15 +71,21 @@ class MessageBoxAnswerer {
         if (box == nullptr) {
             return;
         }
-        timer_.stop();
-        shown.shown = true;
-        shown.text = box->text();
-        shown.title = box->windowTitle();
-        shown.icon = box->icon();
+        if (!shown.shown) {
+            shown.shown = true;
+            shown.text = box->text();
+            shown.title = box->windowTitle();
+            shown.icon = box->icon();
+        }
+        texts << box->text();
         if (whileShown_) {
             whileShown_();
         }
-        box->button(QMessageBox::Ok)->click();
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            ok->click();
+        } else {
+            box->done(QMessageBox::Ok);
+        }
     }
 
     std::function<void()> whileShown_;

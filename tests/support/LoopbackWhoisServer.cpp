@@ -1,10 +1,12 @@
-#include "LoopbackWhoisServer.h"
+#include "tests/support/LoopbackWhoisServer.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <netinet/in.h>
 #include <poll.h>
+#include <random>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,29 +16,87 @@ namespace {
 
 // No step of a test waits longer than this for its peer.
 constexpr auto StepLimit = std::chrono::seconds(15);
+constexpr std::uint32_t Localhost = 0x7F000001;
+constexpr int WhoisPort = 43;
 
-int BoundSocket(const char* address, int port, int& boundPort) {
+std::string Dotted(std::uint32_t address) {
+    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
+           std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
+}
+
+// A TCP socket bound to the address and port, listening with `backlog` unless it is negative;
+// -1 with errno kept when that cannot be had.
+int BindOne(std::uint32_t address, int port, int backlog) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return -1;
     }
-    const int yes = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (backlog >= 0) {
+        // A connection of an earlier test left in TIME_WAIT does not keep a listener off.
+        const int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    }
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(static_cast<std::uint16_t>(port));
-    ::inet_pton(AF_INET, address, &local.sin_addr);
-    socklen_t length = sizeof local;
+    local.sin_addr.s_addr = htonl(address);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+        (backlog >= 0 && ::listen(fd, backlog) != 0)) {
+        const int error = errno;
         ::close(fd);
+        errno = error;
         return -1;
     }
-    boundPort = ntohs(local.sin_port);
+    return fd;
+}
+
+int BoundPort(int fd) {
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
+    return ntohs(local.sin_port);
+}
+
+// Binds port 43 of an address of 127.0.0.0/8 that no other socket holds, tried from a random
+// start so that tests running at the same time look in different places. 127.0.0.x is left
+// to people and other programs.
+int BindWhoisPort(int backlog, std::string& address) {
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<std::uint32_t> second(1, 254), third(0, 255), fourth(1, 254);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const std::uint32_t candidate =
+            0x7F000000u | second(random) << 16 | third(random) << 8 | fourth(random);
+        const int fd = BindOne(candidate, WhoisPort, backlog);
+        if (fd >= 0) {
+            address = Dotted(candidate);
+            return fd;
+        }
+        if (errno != EADDRINUSE) {
+            return -1; // not root, or no loopback at all
+        }
+    }
+    return -1;
+}
+
+int BindLoopback(ServerPort where, int backlog, std::string& address, int& port) {
+    if (where == ServerPort::Whois) {
+        const int fd = BindWhoisPort(backlog, address);
+        port = WhoisPort;
+        return fd;
+    }
+    const int fd = BindOne(Localhost, 0, backlog);
+    if (fd >= 0) {
+        address = Dotted(Localhost);
+        port = BoundPort(fd);
+    }
     return fd;
 }
 
 } // namespace
+
+bool WhoisPortCanBeBound() {
+    return RefusingPort(ServerPort::Whois).bound();
+}
 
 ServerStep ReadQuery() {
     return {ServerStep::Kind::ReadQuery, {}, 0};
@@ -51,14 +111,21 @@ ServerStep WaitForRelease() {
     return {ServerStep::Kind::WaitForRelease, {}, 0};
 }
 
-LoopbackWhoisServer::LoopbackWhoisServer(std::vector<ServerStep> script, ServerEnd end,
-                                         const char* address, int port)
-    : script_(std::move(script)), end_(end) {
-    listener_ = BoundSocket(address, port, port_);
-    if (listener_ >= 0 && ::listen(listener_, 4) != 0) {
-        ::close(listener_);
-        listener_ = -1;
+std::vector<ServerStep> ReplyInPieces(TextView reply, std::size_t size, int pauseMs) {
+    std::vector<ServerStep> script{ReadQuery()};
+    for (std::size_t at = 0; at < reply.size(); at += size) {
+        script.push_back(Send(Text(reply.substr(at, size))));
+        if (pauseMs > 0) {
+            script.push_back(Pause(pauseMs));
+        }
     }
+    return script;
+}
+
+LoopbackWhoisServer::LoopbackWhoisServer(std::vector<ServerStep> script, ServerEnd end,
+                                         ServerPort where)
+    : script_(std::move(script)), end_(end) {
+    listener_ = BindLoopback(where, 4, address_, port_);
     if (listener_ >= 0) {
         thread_ = std::thread([this] { serve(); });
     }
@@ -66,7 +133,7 @@ LoopbackWhoisServer::LoopbackWhoisServer(std::vector<ServerStep> script, ServerE
 
 LoopbackWhoisServer::~LoopbackWhoisServer() {
     stop_ = true;
-    release();
+    released_.notify_all();
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -83,7 +150,7 @@ Text LoopbackWhoisServer::query() const {
 void LoopbackWhoisServer::release() {
     {
         const std::lock_guard<std::mutex> guard(lock_);
-        release_ = true;
+        ++releases_;
     }
     released_.notify_all();
 }
@@ -166,6 +233,7 @@ bool LoopbackWhoisServer::sendAll(int fd, const Text& bytes) {
             return false;
         }
         sent += static_cast<std::size_t>(count);
+        bytesSent_ += static_cast<std::size_t>(count);
     }
     return true;
 }
@@ -174,7 +242,7 @@ bool LoopbackWhoisServer::sendAll(int fd, const Text& bytes) {
 void LoopbackWhoisServer::waitForRelease(int fd) {
     const auto deadline = std::chrono::steady_clock::now() + StepLimit;
     std::unique_lock<std::mutex> guard(lock_);
-    while (!release_ && std::chrono::steady_clock::now() < deadline) {
+    while (releases_ == 0 && !stop_ && std::chrono::steady_clock::now() < deadline) {
         released_.wait_for(guard, std::chrono::milliseconds(20));
         // A client that closes with bytes unread resets instead of closing in order.
         char byte = 0;
@@ -183,19 +251,23 @@ void LoopbackWhoisServer::waitForRelease(int fd) {
             sawClientClose_ = true;
         }
     }
+    if (releases_ > 0) {
+        --releases_;
+    }
 }
 
 StalledListener::StalledListener() {
-    listener_ = BoundSocket("127.0.0.1", 0, port_);
-    if (listener_ < 0 || ::listen(listener_, 0) != 0) {
+    std::string address;
+    // With a backlog of 0 the queue holds one connection; the filler's fills it.
+    listener_ = BindLoopback(ServerPort::KernelPicked, 0, address, port_);
+    if (listener_ < 0) {
         return;
     }
-    // With a backlog of 0 the queue holds one connection; this one fills it.
     filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(static_cast<std::uint16_t>(port_));
-    ::inet_pton(AF_INET, "127.0.0.1", &peer.sin_addr);
+    peer.sin_addr.s_addr = htonl(Localhost);
     ::connect(filler_, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
 }
 
@@ -208,8 +280,9 @@ StalledListener::~StalledListener() {
     }
 }
 
-RefusingPort::RefusingPort() {
-    fd_ = BoundSocket("127.0.0.1", 0, port_);
+// Bound without SO_REUSEADDR, so that no listener of another test can take the same port.
+RefusingPort::RefusingPort(ServerPort where) {
+    fd_ = BindLoopback(where, -1, address_, port_);
 }
 
 RefusingPort::~RefusingPort() {

@@ -1,0 +1,88 @@
+#pragma once
+
+// The real main window as the window tests drive it: shown and active, asked for a query as a
+// user asks, and watched through its status bar and pane.
+
+#include "Unit1/OutputPane.h"
+#include "Unit1/ZirerForm.h"
+#include "tests/support/TestText.h"
+#include "tests/support/WindowTestSupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
+
+#include <memory>
+
+namespace brenmar::test {
+
+// The main window, shown and active, with the focus where the start-up puts it: in the pane.
+inline std::unique_ptr<TZirerForm> ShownWindow() {
+    auto window = std::make_unique<TZirerForm>();
+    window->show();
+    if (!QTest::qWaitForWindowActive(window.get())) {
+        qWarning("the main window did not become active");
+    }
+    return window;
+}
+
+// For test classes whose every case starts from a fresh main window: open() in init(), close()
+// in cleanup(). The window reads its files from an executable folder of its own.
+class WindowPerCase {
+  public:
+    void open() {
+        folder_ = std::make_unique<ExecutableFolderForTest>();
+        window_ = ShownWindow();
+    }
+    void close() {
+        window_.reset();
+        folder_.reset();
+    }
+    TZirerForm& operator*() const { return *window_; }
+    TZirerForm* operator->() const { return window_.get(); }
+
+  private:
+    std::unique_ptr<ExecutableFolderForTest> folder_;
+    std::unique_ptr<TZirerForm> window_;
+};
+
+// Puts the server text into the server box and the query into the query box, and presses
+// Enter there.
+inline void AskServer(TZirerForm& w, const QString& server,
+                      const QString& query = QStringLiteral("example.jp")) {
+    w.ServerList->setEditText(server);
+    w.InputData->setFocus();
+    w.InputData->setText(query);
+    QTest::keyClick(w.InputData, Qt::Key_Return);
+}
+
+// Records every status text the window shows.
+class StatusLog {
+  public:
+    explicit StatusLog(TZirerForm& w) {
+        connection_ = QObject::connect(w.Sb, &QStatusBar::messageChanged,
+                                       [this](const QString& s) { texts << s; });
+    }
+    ~StatusLog() { QObject::disconnect(connection_); }
+    StatusLog(const StatusLog&) = delete;
+    StatusLog& operator=(const StatusLog&) = delete;
+    QStringList texts;
+
+  private:
+    QMetaObject::Connection connection_;
+};
+
+inline bool PaneHolds(const TZirerForm& w, TextView bytes) {
+    return w.Info->text().find(bytes) != Text::npos;
+}
+
+// The window takes typed keys in its query box.
+inline bool TakesTypedKeys(TZirerForm& w) {
+    w.InputData->setFocus();
+    w.InputData->clear();
+    QTest::keyClicks(w.InputData, QStringLiteral("still here"));
+    return w.InputData->text() == QStringLiteral("still here");
+}
+
+} // namespace brenmar::test
