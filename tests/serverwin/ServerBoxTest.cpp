@@ -232,9 +232,7 @@ void ServerBoxTest::userWhoMayNotWriteBesideTheProgramKeepsTheListInTheConfigFol
     const QString userList = home.path() + QStringLiteral("/BrenmarWhois/Korvane.LST");
     {
         const WithoutRootRights restricted;
-        if (!restricted.permissionBitsApply()) {
-            QSKIP("cannot leave root's rights here");
-        }
+        SKIP_UNLESS(restricted.permissionBitsApply(), "cannot leave root's rights here");
         {
             auto w = ShownWindow();
             QCOMPARE(Entries(*w->ServerList), QStringList({"alpha", "beta"}));
