@@ -11,7 +11,8 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from testrun import main, needs_root  # noqa: E402
 from xsession import XSession, wait_until  # noqa: E402
 
 EXECUTABLE = os.environ.get("BRENMAR_EXECUTABLE", "")
@@ -35,7 +36,7 @@ def add_button(x, window):
     return (sum(p[0] for p in found) // len(found), sum(p[1] for p in found) // len(found))
 
 
-@unittest.skipUnless(os.geteuid() == 0, "starting the program as another user needs root")
+@needs_root("starting the program as another user needs root")
 class ServerListEndToEnd(unittest.TestCase):
     def setUp(self):
         self.user = pwd.getpwnam("nobody")
@@ -119,4 +120,4 @@ class ServerListEndToEnd(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    main()
