@@ -12,7 +12,8 @@ import tempfile
 import shutil
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from testrun import main  # noqa: E402
 from xsession import XSession, wait_until  # noqa: E402
 
 EXECUTABLE = os.environ.get("BRENMAR_EXECUTABLE", "")
@@ -177,4 +178,4 @@ class ScreenReaderView(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    main(argv=sys.argv[:1])

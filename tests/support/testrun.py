@@ -24,9 +24,9 @@ def needs_root(reason: str = "port 43 on loopback needs root"):
     return unittest.skip(reason)
 
 
-def main():
+def main(argv=None):
     """unittest.main, ending with 77 when tests were skipped and none failed."""
-    program = unittest.main(exit=False)
+    program = unittest.main(argv=argv, exit=False)
     result = program.result
     if not result.wasSuccessful():
         sys.exit(1)
