@@ -3,7 +3,7 @@
 #include "Unit1/ZirerForm.h"
 #include "platform/LogoImage.h"
 #include "resources/BuiltInPictures.h"
-#include "tests/window/WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <QTest>
 
