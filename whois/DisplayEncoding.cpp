@@ -55,6 +55,17 @@ std::size_t SequenceLength(TextView line, std::size_t at) {
 
 } // namespace
 
+bool IsWellFormedUtf8(TextView line) {
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t length = SequenceLength(line, at);
+        if (length == 0) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
 bool ShowsAsUtf8(TextView line) {
     bool multiByte = false;
     for (std::size_t at = 0; at < line.size();) {

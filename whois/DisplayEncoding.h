@@ -12,6 +12,8 @@ enum class DisplayEncoding { Cp932, Utf8 };
 // U+10FFFF) and holds at least one multi-byte sequence. Servers that switched to UTF-8 send such
 // lines; a code page 932 line almost never is one.
 bool ShowsAsUtf8(TextView line);
+// True when the whole line is well-formed UTF-8, plain ASCII included.
+bool IsWellFormedUtf8(TextView line);
 
 inline DisplayEncoding DisplayEncodingOf(TextView line) {
     return ShowsAsUtf8(line) ? DisplayEncoding::Utf8 : DisplayEncoding::Cp932;

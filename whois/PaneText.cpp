@@ -5,9 +5,11 @@ namespace {
 
 constexpr TextView LineBreak = "\r\n";
 
+} // namespace
+
 // The pane takes what is added only up to the first 0x00, as a C string would: that byte and
 // everything after it are not added, the line break that would close the line included.
-void AppendCutAtNul(Text& out, bool textEndsOpen, TextView line) {
+void AppendLineBytes(Text& out, bool textEndsOpen, TextView line) {
     const std::size_t nul = line.find('\0');
     if (textEndsOpen) {
         out.append(LineBreak);
@@ -20,16 +22,14 @@ void AppendCutAtNul(Text& out, bool textEndsOpen, TextView line) {
     }
 }
 
-} // namespace
-
 Text BytesToAppend(bool textEndsOpen, TextView line) {
     Text bytes;
-    AppendCutAtNul(bytes, textEndsOpen, line);
+    AppendLineBytes(bytes, textEndsOpen, line);
     return bytes;
 }
 
 void PaneText::appendLine(TextView line) {
-    AppendCutAtNul(text_, endsOpen(), line);
+    AppendLineBytes(text_, endsOpen(), line);
 }
 
 bool PaneText::endsOpen() const {

@@ -9,6 +9,8 @@ namespace brenmar {
 // The bytes that appending `line` adds to a pane whose text is empty or ends with CR LF
 // (textEndsOpen == false) or ends otherwise (textEndsOpen == true), cut at the first 0x00.
 Text BytesToAppend(bool textEndsOpen, TextView line);
+// The same bytes, added to `out`.
+void AppendLineBytes(Text& out, bool textEndsOpen, TextView line);
 
 // The output pane's content as one Text of lines separated by CR LF.
 class PaneText {

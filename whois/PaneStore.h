@@ -1,0 +1,87 @@
+#pragma once
+
+#include "whois/ByteBuffer.h"
+#include "whois/Text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brenmar {
+
+// The output pane's Text (code page 932 or UTF-8 lines separated by CR LF) with an index of its
+// lines, so that a view can reach any line without a copy of the text in another form.
+//
+// Only every LinesPerMark-th line start is kept; the others are found by scanning at most that
+// many lines on from it. With one byte of state a line, a flood of empty lines costs about a
+// byte a line on top of the text.
+//
+// Each line remembers whether it is shown as UTF-8: set from its bytes when the line arrives,
+// kept by the lines an edit makes out of it while their bytes stay UTF-8, so that an edited
+// line keeps the encoding it was shown in.
+class PaneStore {
+  public:
+    static constexpr std::size_t LinesPerMark = 16;
+
+    PaneStore();
+
+    TextView bytes() const { return bytes_.view(); }
+    std::size_t size() const { return bytes_.size(); }
+    std::size_t lineCount() const { return lineCount_; }
+    std::size_t lineStart(std::size_t line) const;
+    // Where the line's bytes end: at the CR LF after it, or at the end of the text.
+    std::size_t lineEnd(std::size_t line) const;
+    // The line's bytes, without the CR LF that ends it.
+    TextView line(std::size_t line) const;
+    // The line holding `offset`; an offset on a CR LF belongs to the line the CR LF ends.
+    std::size_t lineOf(std::size_t offset) const;
+    bool shownAsUtf8(std::size_t line) const { return lineFlags_[line] != 0; }
+
+    // Replaces everything by `text` up to its first 0x00; nothing is left to undo.
+    void setText(TextView text);
+    // Adds the lines of one read event by the pane's text model; nothing is left to undo.
+    void appendLines(const std::vector<Text>& lines);
+
+    // Replaces the bytes [from, to) by `bytes`. The lines the change makes take the state of the
+    // line it begins in. A mergeable change joins the undo step before it when it continues it
+    // (typing on, or deleting on backwards or forwards).
+    void splice(std::size_t from, std::size_t to, TextView bytes, bool mergeable = false);
+
+    bool canUndo() const { return !undo_.empty(); }
+    // Takes back the last undo step exactly; returns the offset just after the bytes it put back.
+    std::size_t undo();
+
+    // What is wrong with the index, or nothing; a check for tests after every operation.
+    std::string fault() const;
+
+  private:
+    struct UndoStep {
+        std::size_t from;
+        Text removed;
+        Text inserted;
+        std::vector<std::uint8_t> removedFlags;
+        bool mergeable;
+    };
+
+    static constexpr bool Arriving = true;
+    static constexpr bool Edited = false;
+    void replace(std::size_t from, std::size_t to, TextView bytes,
+                 const std::vector<std::uint8_t>* restoredFlags, bool arriving);
+    std::size_t lastLineOf(std::size_t to) const;
+    void indexFrom(std::size_t line, std::size_t start);
+    bool tryMerge(std::size_t from, std::size_t to, TextView bytes);
+
+    ByteBuffer bytes_;
+    std::size_t lineCount_ = 1;
+    // marks_[i]: where line i * LinesPerMark starts.
+    std::vector<std::size_t> marks_;
+    // 1 when the line is shown as UTF-8.
+    std::vector<std::uint8_t> lineFlags_;
+    std::vector<UndoStep> undo_;
+};
+
+// Where the next CR LF at or after `from` begins, or TextView::npos.
+std::size_t FindLineBreak(TextView bytes, std::size_t from);
+
+} // namespace brenmar
