@@ -1,12 +1,13 @@
 #include "Unit1/EditActions.h"
 
+#include "Unit1/OutputPane.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
 
 namespace brenmar {
 namespace {
@@ -21,9 +22,8 @@ TargetState StateOf(QWidget* target) {
     if (auto* line = qobject_cast<QLineEdit*>(target)) {
         return {line->hasSelectedText(), !line->text().isEmpty(), line->isUndoAvailable()};
     }
-    if (auto* pane = qobject_cast<QPlainTextEdit*>(target)) {
-        return {pane->textCursor().hasSelection(), !pane->document()->isEmpty(),
-                pane->document()->isUndoAvailable()};
+    if (auto* pane = qobject_cast<OutputPane*>(target)) {
+        return {pane->hasSelection(), !pane->isEmpty(), pane->isUndoAvailable()};
     }
     return {};
 }
@@ -36,7 +36,7 @@ bool ClipboardHoldsText() {
 } // namespace
 
 QWidget* EditActionTarget(QWidget* focused) {
-    if (qobject_cast<QPlainTextEdit*>(focused) != nullptr) {
+    if (qobject_cast<OutputPane*>(focused) != nullptr) {
         return focused;
     }
     if (qobject_cast<QLineEdit*>(focused) != nullptr &&
@@ -74,13 +74,13 @@ void StandardEditActions::followTarget() {
                 connect(line, &QLineEdit::selectionChanged, this, [this] { update(); }));
             targetConnections_.push_back(
                 connect(line, &QLineEdit::textChanged, this, [this] { update(); }));
-        } else if (auto* pane = qobject_cast<QPlainTextEdit*>(now)) {
+        } else if (auto* pane = qobject_cast<OutputPane*>(now)) {
             targetConnections_.push_back(
-                connect(pane, &QPlainTextEdit::selectionChanged, this, [this] { update(); }));
+                connect(pane, &OutputPane::selectionChanged, this, [this] { update(); }));
             targetConnections_.push_back(
-                connect(pane, &QPlainTextEdit::textChanged, this, [this] { update(); }));
+                connect(pane, &OutputPane::textChanged, this, [this] { update(); }));
             targetConnections_.push_back(
-                connect(pane, &QPlainTextEdit::undoAvailable, this, [this] { update(); }));
+                connect(pane, &OutputPane::undoAvailable, this, [this] { update(); }));
         }
     }
     update();
@@ -119,7 +119,7 @@ void StandardEditActions::run(QAction* action) {
         } else if (action == actions_.undo) {
             line->undo();
         }
-    } else if (auto* pane = qobject_cast<QPlainTextEdit*>(now)) {
+    } else if (auto* pane = qobject_cast<OutputPane*>(now)) {
         if (action == actions_.cut) {
             pane->cut();
         } else if (action == actions_.copy) {
@@ -127,9 +127,7 @@ void StandardEditActions::run(QAction* action) {
         } else if (action == actions_.paste) {
             pane->paste();
         } else if (action == actions_.del) {
-            QTextCursor cursor = pane->textCursor();
-            cursor.removeSelectedText();
-            pane->setTextCursor(cursor);
+            pane->deleteSelection();
         } else if (action == actions_.selectAll) {
             pane->selectAll();
         } else if (action == actions_.undo) {

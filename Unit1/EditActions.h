@@ -11,7 +11,7 @@ class QWidget;
 namespace brenmar {
 
 // The edit control that the standard edit actions work on: `focused` when it is a one-line
-// edit of its own or a multi-line edit, nothing otherwise. A combo box's edit field is none.
+// edit of its own or the output pane, nothing otherwise. A combo box's edit field is none.
 QWidget* EditActionTarget(QWidget* focused);
 
 // The six standard edit actions of a window. Each works on the window's focused edit control and

@@ -1,279 +1,1111 @@
 #include "Unit1/OutputPane.h"
 
-#include "platform/Cp932.h"
-#include "whois/DisplayEncoding.h"
-#include "whois/PaneText.h"
+#include "Unit1/PaneAccessible.h"
 
-#include <QStringDecoder>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextBoundaryFinder>
+#include <QTimerEvent>
 
-#include <utility>
-#include <vector>
+#include <algorithm>
+#include <cmath>
 
 namespace brenmar {
 namespace {
 
-constexpr TextView LineBreak = "\r\n";
+// Space around the text, as a text document leaves it.
+constexpr int Margin = 4;
+// Laid out lines kept at most; far more than a screen holds.
+constexpr std::size_t KeptLayouts = 2000;
+constexpr std::size_t NoOffset = static_cast<std::size_t>(-1);
 
-// A block's user state says how its bytes were shown. Blocks that the user's edits create keep
-// Qt's default, MadeByUser; every block the pane fills gets a state of zero or more.
-constexpr int MadeByUser = -1;
-constexpr int ShownAsUtf8 = 1;
-constexpr int EndsWithHiddenCr = 2;
-
-// Follows the start of a line too long to be shown whole.
-constexpr QStringView CutMark = u" \u2026";
-
-// The line's bytes, kept only for the blocks whose shown text does not give them back.
-class OriginalBytes : public QTextBlockUserData {
-  public:
-    explicit OriginalBytes(TextView original) : bytes(original) {}
-    const Text bytes;
-};
-
-struct LineDisplay {
-    QString text;
-    int state = 0;
-    bool roundTrips = true;
-};
-
-bool IsShownAsUtf8(int state) {
-    return state != MadeByUser && (state & ShownAsUtf8) != 0;
-}
-bool HasHiddenCr(int state) {
-    return state != MadeByUser && (state & EndsWithHiddenCr) != 0;
+// The edit control's own menu texts, so that Qt's translations name them.
+QString MenuText(const char* text) {
+    return QCoreApplication::translate("QWidgetTextControl", text);
 }
 
-QString DecodeUtf8(TextView bytes) {
-    // A byte-order mark is part of the line, not a signature to drop.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-// The text document takes CR and LF as line breaks and U+2029, U+FDD0 and U+FDD1 as block and
-// frame marks; none of them may reach it inside a line. A lone CR or LF is not shown; the marks
-// and 0x00 show as U+FFFD. Returns whether anything changed.
-bool MakeShowable(QString& text) {
-    bool changed = false;
-    QString showable;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        const char16_t unit = text[at].unicode();
-        const bool lineEnd = unit == u'\r' || unit == u'\n';
-        const bool mark = unit == 0 || unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1;
-        if (!lineEnd && !mark) {
-            if (changed) {
-                showable.append(text[at]);
-            }
-            continue;
-        }
-        if (!changed) {
-            changed = true;
-            showable = text.left(at);
-        }
-        if (mark) {
-            showable.append(QChar(QChar::ReplacementCharacter));
-        }
-    }
-    if (changed) {
-        text = showable;
-    }
-    return changed;
-}
-
-// The characters that lie wholly within the first LongestShownLine bytes of a longer line.
-QString ShownStart(TextView bytes, bool utf8) {
-    std::size_t end = OutputPane::LongestShownLine;
-    if (utf8) {
-        while ((static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) {
-            --end; // back to the first byte of the character the cut would split
-        }
-        return DecodeUtf8(bytes.substr(0, end));
-    }
-    // The last character read from one byte more is either that byte alone or the character
-    // the cut splits; those before it are the same as in the whole line.
-    QString start = Cp932ToUnicode(bytes.substr(0, end + 1)).text;
-    start.chop(1); // code page 932 has no characters outside the BMP
-    return start;
-}
-
-LineDisplay DisplayOf(TextView bytes) {
-    LineDisplay display;
-    const bool utf8 = ShowsAsUtf8(bytes);
-    display.state = utf8 ? ShownAsUtf8 : 0;
-    if (bytes.ends_with('\r')) {
-        bytes.remove_suffix(1);
-        display.state |= EndsWithHiddenCr;
-    }
-    if (bytes.size() > OutputPane::LongestShownLine) {
-        display.text = ShownStart(bytes, utf8);
-        MakeShowable(display.text);
-        display.text.append(CutMark);
-        display.roundTrips = false;
-    } else if (utf8) {
-        display.text = DecodeUtf8(bytes); // well-formed, so encoding again gives the bytes
-        display.roundTrips = !MakeShowable(display.text);
-    } else {
-        Cp932Decoded decoded = Cp932ToUnicode(bytes);
-        display.text = std::move(decoded.text);
-        display.roundTrips = !MakeShowable(display.text) && decoded.roundTrips;
-    }
-    return display;
-}
-
-Text EncodeShown(QStringView text, int state) {
-    Text bytes = IsShownAsUtf8(state) ? text.toUtf8().toStdString() : UnicodeToCp932(text);
-    if (HasHiddenCr(state)) {
-        bytes.push_back('\r');
-    }
-    return bytes;
-}
-
-Text BlockBytes(const QTextBlock& block) {
-    const QString text = block.text();
-    if (const auto* original = static_cast<const OriginalBytes*>(block.userData())) {
-        if (DisplayOf(original->bytes).text == text) {
-            return original->bytes;
-        }
-    }
-    return EncodeShown(text, block.userState());
-}
-
-std::vector<TextView> SplitAtLineBreaks(TextView bytes) {
-    std::vector<TextView> lines;
-    for (;;) {
-        const std::size_t lineBreak = bytes.find(LineBreak);
-        lines.push_back(bytes.substr(0, lineBreak));
-        if (lineBreak == TextView::npos) {
-            return lines;
-        }
-        bytes.remove_prefix(lineBreak + LineBreak.size());
-    }
-}
-
-void Remember(QTextBlock& block, TextView bytes, const LineDisplay& display) {
-    block.setUserState(display.state);
-    block.setUserData(display.roundTrips ? nullptr : new OriginalBytes(bytes));
+// A key that types its text; with Ctrl, Alt or Meta it is a command, such as a menu's key.
+bool IsTyping(const QKeyEvent* event) {
+    const QString text = event->text();
+    const Qt::KeyboardModifiers typing =
+        Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier;
+    return !text.isEmpty() && text.at(0).isPrint() && (event->modifiers() & ~typing) == 0;
 }
 
 } // namespace
 
-OutputPane::OutputPane(QWidget* parent) : QPlainTextEdit(parent) {
-    setTabChangesFocus(true);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+OutputPane::OutputPane(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(document(), &QTextDocument::contentsChange, this,
-            &OutputPane::keepShownEncodingOnSplit);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    verticalScrollBar()->setSingleStep(1);
+    InstallPaneAccessibility();
+    updateScrollRange();
 }
 
+OutputPane::~OutputPane() = default;
+
 Text OutputPane::text() const {
-    Text text;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin()) {
-            text.append(LineBreak);
-        }
-        text.append(BlockBytes(block));
-    }
-    return text;
+    return Text(store_.bytes());
 }
 
 void OutputPane::setText(const Text& text) {
-    const TextView bytes = TextView(text).substr(0, text.find('\0'));
-    clear();
-    fillAtEnd(bytes);
-    document()->clearUndoRedoStacks();
-    moveCursor(QTextCursor::Start);
+    const std::size_t oldLines = store_.lineCount();
+    const bool couldUndo = store_.canUndo();
+    store_.setText(text);
+    dropLayouts();
+    caret_ = anchor_ = 0;
+    verticalScrollBar()->setValue(0);
+    afterChange(oldLines, couldUndo);
 }
 
 void OutputPane::appendLines(const std::vector<Text>& lines) {
     if (lines.empty()) {
         return;
     }
-    // The text model needs only the last line to place the line breaks. Room for all is taken
-    // at once, as growing by steps would copy a line of megabytes again and again.
-    const Text lastLine = BlockBytes(document()->lastBlock());
-    std::size_t size = lastLine.size();
-    for (const Text& line : lines) {
-        size += line.size() + LineBreak.size();
+    const std::size_t oldLines = store_.lineCount();
+    const std::size_t oldSize = store_.size();
+    const bool couldUndo = store_.canUndo();
+    const bool hadSelection = hasSelection();
+    const bool announce = QAccessible::isActive();
+    const int charactersBefore = announce ? characterCount() : 0;
+    const int lastLineBefore =
+        announce ? static_cast<int>(decodedLine(store_.lineCount() - 1).size()) : 0;
+    store_.appendLines(lines);
+    // Lines before the last one are as they were; nothing new is laid out until it is seen.
+    layouts_.erase(oldLines - 1);
+    caret_ = anchor_ = store_.size();
+    followEnd_ = true;
+    scheduleRefresh();
+    if (store_.size() != oldSize) {
+        emit textChanged();
     }
-    Text initial;
-    initial.reserve(size);
-    initial.append(lastLine);
-    PaneText tail(std::move(initial));
-    for (const Text& line : lines) {
-        tail.appendLine(line);
+    if (store_.lineCount() != oldLines) {
+        emit lineCountChanged(lineCount());
     }
-    fillAtEnd(TextView(tail.text()).substr(lastLine.size()));
-    // The control cannot undo an append, nor what came before it.
-    document()->clearUndoRedoStacks();
-    moveCursor(QTextCursor::End);
-    ensureCursorVisible();
-}
-
-// Adds bytes at the end of the Text. Neither the text nor the bytes hold a CR LF across their
-// junction, so the bytes up to their first CR LF extend the last line and each further piece is
-// a line of its own.
-void OutputPane::fillAtEnd(TextView bytes) {
-    const std::vector<TextView> lines = SplitAtLineBreaks(bytes);
-    std::vector<LineDisplay> displays;
-    displays.reserve(lines.size());
-    QString shown;
-    shown.reserve(static_cast<qsizetype>(bytes.size() + lines.size()));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        LineDisplay display = DisplayOf(lines[i]);
-        if (i > 0) {
-            shown.append(QChar(QChar::ParagraphSeparator));
+    if (couldUndo) {
+        emit undoAvailable(false);
+    }
+    if (hadSelection) {
+        emit selectionChanged();
+    }
+    if (announce) {
+        // Counted from the lines that changed only, so that a long reply is announced
+        // without reading the whole pane again for every read event.
+        QString text;
+        for (std::size_t line = oldLines - 1; line < store_.lineCount(); ++line) {
+            if (line >= oldLines) {
+                text += u'\n';
+            }
+            text += decodedLine(line);
         }
-        shown.append(display.text);
-        display.text.clear(); // only the state and the round trip are needed further on
-        displays.push_back(std::move(display));
-    }
-
-    QTextBlock block = document()->lastBlock();
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    filling_ = true;
-    cursor.insertText(shown);
-    filling_ = false;
-
-    // The first piece is empty when the bytes start a new line; the last line stays as it was.
-    if (!lines.front().empty()) {
-        Remember(block, lines.front(), displays.front());
-    }
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        block = block.next();
-        Remember(block, lines[i], displays[i]);
+        text.remove(0, lastLineBefore);
+        characters_ = charactersBefore + static_cast<int>(text.size());
+        QAccessibleTextInsertEvent inserted(this, charactersBefore, text);
+        QAccessible::updateAccessibility(&inserted);
     }
 }
 
-// Enter or a pasted line break splits a line; the part that moves to the new line keeps the
-// encoding the line was shown in and takes along the hidden CR that ended it.
-void OutputPane::keepShownEncodingOnSplit(int from, int charsRemoved, int charsAdded) {
-    Q_UNUSED(charsRemoved);
-    if (filling_ || charsAdded == 0) {
-        return;
+QString OutputPane::shownLine(int line) const {
+    return decodedLine(static_cast<std::size_t>(line));
+}
+
+// A line as shown, without laying it out: for reading many lines at once.
+QString OutputPane::decodedLine(std::size_t line) const {
+    const auto laidOut = layouts_.find(line);
+    if (laidOut != layouts_.end()) {
+        return laidOut->second->shown.text;
     }
-    QTextBlock first = document()->findBlock(from);
-    QTextBlock last = document()->findBlock(from + charsAdded);
-    if (!first.isValid() || !last.isValid() || first == last) {
-        return;
+    return ShowLine(store_.line(line), store_.shownAsUtf8(line), LongestShownLine).text;
+}
+
+void OutputPane::select(Position anchor, Position caret) {
+    setSelection(offsetOf(anchor), offsetOf(caret));
+}
+
+QString OutputPane::selectedText() const {
+    if (!hasSelection()) {
+        return {};
     }
-    const int state = first.userState() == MadeByUser ? 0 : first.userState();
-    const bool lastIsNew = last.userState() == MadeByUser;
-    for (QTextBlock block = first.next(); block.isValid(); block = block.next()) {
-        if (block.userState() == MadeByUser) {
-            block.setUserState(state & ShownAsUtf8);
+    const Position from = positionOf(std::min(anchor_, caret_));
+    const Position to = positionOf(std::max(anchor_, caret_));
+    QString text;
+    for (int line = from.line; line <= to.line; ++line) {
+        const QString shown = decodedLine(static_cast<std::size_t>(line));
+        const int start = line == from.line ? from.column : 0;
+        const int end = line == to.line ? to.column : static_cast<int>(shown.size());
+        text += QStringView(shown).mid(start, end - start);
+        if (line != to.line) {
+            text += u'\n';
         }
-        if (block == last) {
+    }
+    return text;
+}
+
+void OutputPane::cut() {
+    if (hasSelection()) {
+        copy();
+        deleteSelection();
+    }
+}
+
+void OutputPane::copy() {
+    if (hasSelection()) {
+        QGuiApplication::clipboard()->setText(selectedText());
+    }
+}
+
+void OutputPane::paste() {
+    const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+    if (held != nullptr && held->hasText()) {
+        insertText(held->text(), false);
+    }
+}
+
+void OutputPane::deleteSelection() {
+    if (hasSelection()) {
+        replace(selectedBytes(), {}, false);
+    }
+}
+
+void OutputPane::selectAll() {
+    setSelection(0, store_.size());
+}
+
+void OutputPane::insertPlainText(const QString& text) {
+    insertText(text, false);
+}
+
+void OutputPane::undo() {
+    if (!store_.canUndo()) {
+        return;
+    }
+    const std::size_t oldLines = store_.lineCount();
+    caret_ = anchor_ = store_.undo();
+    dropLayouts();
+    afterChange(oldLines, true);
+}
+
+// Positions and bytes
+
+OutputPane::LineView& OutputPane::lineView(std::size_t line) const {
+    std::unique_ptr<LineView>& slot = layouts_[line];
+    if (slot) {
+        return *slot;
+    }
+    slot = std::make_unique<LineView>();
+    LineView& view = *slot;
+    const bool utf8 = store_.shownAsUtf8(line);
+    view.shown = ShowLine(store_.line(line), utf8, LongestShownLine);
+    view.layout.setText(view.shown.text);
+    view.layout.setFont(font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view.layout.setTextOption(option);
+    view.layout.setCacheEnabled(true);
+    if (!preedit_.isEmpty() && line == store_.lineOf(caret_)) {
+        const qsizetype column = view.shown.columnAt(caret_ - store_.lineStart(line));
+        view.layout.setPreeditArea(static_cast<int>(column), preedit_);
+        view.layout.setFormats(preeditFormats_);
+    }
+    const int width = textWidth();
+    qreal y = 0;
+    view.layout.beginLayout();
+    for (QTextLine row = view.layout.createLine(); row.isValid(); row = view.layout.createLine()) {
+        row.setLineWidth(width);
+        row.setPosition(QPointF(0, y));
+        y += row.height();
+    }
+    view.layout.endLayout();
+    view.height = std::max(static_cast<int>(std::ceil(y)), fontMetrics().lineSpacing());
+    return view;
+}
+
+void OutputPane::dropLayouts() {
+    layouts_.clear();
+}
+
+int OutputPane::textWidth() const {
+    return std::max(1, viewport()->width() - 2 * Margin);
+}
+
+OutputPane::Position OutputPane::positionOf(std::size_t offset) const {
+    const std::size_t line = store_.lineOf(offset);
+    const qsizetype column = lineView(line).shown.columnAt(offset - store_.lineStart(line));
+    return {static_cast<int>(line), static_cast<int>(column)};
+}
+
+std::size_t OutputPane::offsetOf(Position position) const {
+    const auto line = static_cast<std::size_t>(std::clamp(position.line, 0, lineCount() - 1));
+    const ShownLine& shown = lineView(line).shown;
+    const auto column =
+        static_cast<std::size_t>(std::clamp<qsizetype>(position.column, 0, shown.text.size()));
+    return store_.lineStart(line) + shown.byteAt[column];
+}
+
+OutputPane::ByteRange OutputPane::bytesBetween(Position from, Position to) const {
+    const auto firstLine = static_cast<std::size_t>(from.line);
+    const auto lastLine = static_cast<std::size_t>(to.line);
+    const ShownLine& first = lineView(firstLine).shown;
+    const ShownLine& last = lineView(lastLine).shown;
+    // A range that begins at a line's end begins with its line break, after a CR it hides.
+    const std::size_t start =
+        from.column >= first.text.size() && from.line < to.line
+            ? store_.lineEnd(firstLine)
+            : store_.lineStart(firstLine) + first.byteAt[static_cast<std::size_t>(from.column)];
+    if (from == to) {
+        return {start, start};
+    }
+    const std::size_t end =
+        to.column == 0
+            ? store_.lineStart(lastLine)
+            : store_.lineStart(lastLine) + last.characterEnd(to.column - 1, store_.line(lastLine),
+                                                             store_.shownAsUtf8(lastLine));
+    return {start, std::max(start, end)};
+}
+
+OutputPane::ByteRange OutputPane::selectedBytes() const {
+    return bytesBetween(positionOf(std::min(anchor_, caret_)),
+                        positionOf(std::max(anchor_, caret_)));
+}
+
+// Character offsets for assistive technology
+
+int OutputPane::characterCount() const {
+    if (characters_ >= 0) {
+        return characters_;
+    }
+    int count = 0;
+    for (std::size_t line = 0; line < store_.lineCount(); ++line) {
+        count += static_cast<int>(decodedLine(line).size()) + (line > 0 ? 1 : 0);
+    }
+    characters_ = count;
+    return count;
+}
+
+int OutputPane::characterOffsetOf(Position position) const {
+    int offset = 0;
+    for (int line = 0; line < position.line; ++line) {
+        offset += static_cast<int>(decodedLine(static_cast<std::size_t>(line)).size()) + 1;
+    }
+    return offset + position.column;
+}
+
+OutputPane::Position OutputPane::positionAtCharacter(int offset) const {
+    for (int line = 0; line < lineCount(); ++line) {
+        const int length = static_cast<int>(decodedLine(static_cast<std::size_t>(line)).size());
+        if (offset <= length || line + 1 == lineCount()) {
+            return {line, std::clamp(offset, 0, length)};
+        }
+        offset -= length + 1;
+    }
+    return {};
+}
+
+QString OutputPane::shownText(int fromOffset, int toOffset) const {
+    QString text;
+    int offset = 0;
+    for (int line = 0; line < lineCount() && offset < toOffset; ++line) {
+        QString shown = decodedLine(static_cast<std::size_t>(line));
+        if (line > 0) {
+            shown.prepend(u'\n');
+        }
+        const int start = std::max(fromOffset - offset, 0);
+        const int end = std::min(toOffset - offset, static_cast<int>(shown.size()));
+        if (end > start) {
+            text += QStringView(shown).mid(start, end - start);
+        }
+        offset += static_cast<int>(shown.size());
+    }
+    return text;
+}
+
+QRect OutputPane::characterRect(Position position) const {
+    const auto line = static_cast<std::size_t>(position.line);
+    const LineView& view = lineView(line);
+    const QTextLine row = view.layout.lineForTextPosition(position.column);
+    if (!row.isValid()) {
+        return {};
+    }
+    const qreal x = row.cursorToX(position.column);
+    const qreal next = row.cursorToX(position.column + 1);
+    return QRect(Margin + static_cast<int>(x), lineTop(line) + static_cast<int>(row.y()),
+                 std::max(1, static_cast<int>(next - x)), static_cast<int>(row.height()));
+}
+
+OutputPane::Position OutputPane::positionAt(const QPoint& viewportPoint) const {
+    return positionOf(offsetAt(viewportPoint));
+}
+
+// Showing
+
+int OutputPane::lineTop(std::size_t line) const {
+    const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
+    const int limit = viewport()->height() + 1;
+    int y = Margin;
+    if (line < top) {
+        for (std::size_t at = top; at > line && y > -limit; --at) {
+            y -= lineView(at - 1).height;
+        }
+        return y;
+    }
+    for (std::size_t at = top; at < line && y < limit; ++at) {
+        y += lineView(at).height;
+    }
+    return y;
+}
+
+QRect OutputPane::caretRect() const {
+    const Position caret = positionOf(caret_);
+    const auto line = static_cast<std::size_t>(caret.line);
+    const LineView& view = lineView(line);
+    const int column = caret.column + (preedit_.isEmpty() ? 0 : preeditCursor_);
+    const QTextLine row = view.layout.lineForTextPosition(column);
+    const int rowTop = row.isValid() ? static_cast<int>(row.y()) : 0;
+    const int rowHeight = row.isValid() ? static_cast<int>(row.height()) : view.height;
+    const int x = row.isValid() ? static_cast<int>(row.cursorToX(column)) : 0;
+    return QRect(Margin + x, lineTop(line) + rowTop, 1, rowHeight);
+}
+
+std::size_t OutputPane::offsetAt(const QPoint& point) const {
+    std::size_t line = static_cast<std::size_t>(verticalScrollBar()->value());
+    int y = Margin;
+    while (line + 1 < store_.lineCount()) {
+        const int height = lineView(line).height;
+        if (point.y() < y + height) {
+            break;
+        }
+        y += height;
+        ++line;
+    }
+    const LineView& view = lineView(line);
+    const qreal rowY = point.y() - y;
+    QTextLine row = view.layout.lineAt(0);
+    for (int i = 0; i < view.layout.lineCount(); ++i) {
+        row = view.layout.lineAt(i);
+        if (rowY < row.y() + row.height()) {
             break;
         }
     }
-    if (lastIsNew && HasHiddenCr(state)) {
-        first.setUserState(state & ~EndsWithHiddenCr);
-        last.setUserState(last.userState() | EndsWithHiddenCr);
+    int column = row.isValid() ? row.xToCursor(point.x() - Margin) : 0;
+    column = std::clamp(column, 0, static_cast<int>(view.shown.text.size()));
+    return store_.lineStart(line) + view.shown.byteAt[static_cast<std::size_t>(column)];
+}
+
+void OutputPane::updateScrollRange() {
+    const int height = viewport()->height() - 2 * Margin;
+    std::size_t first = store_.lineCount() - 1;
+    int used = lineView(first).height;
+    while (first > 0 && used + lineView(first - 1).height <= height) {
+        used += lineView(first - 1).height;
+        --first;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, static_cast<int>(first));
+    bar->setPageStep(std::max(1, height / std::max(1, fontMetrics().lineSpacing())));
+}
+
+void OutputPane::ensureCaretVisible() {
+    const Position caret = positionOf(caret_);
+    const auto line = static_cast<std::size_t>(caret.line);
+    QScrollBar* bar = verticalScrollBar();
+    const auto top = static_cast<std::size_t>(bar->value());
+    if (line < top) {
+        bar->setValue(caret.line);
+        return;
+    }
+    const LineView& view = lineView(line);
+    const QTextLine row = view.layout.lineForTextPosition(caret.column);
+    int used = row.isValid() ? static_cast<int>(row.y() + row.height()) : view.height;
+    const int height = viewport()->height() - 2 * Margin;
+    std::size_t first = line;
+    while (first > top && used + lineView(first - 1).height <= height) {
+        used += lineView(first - 1).height;
+        --first;
+    }
+    if (first > top) {
+        bar->setValue(static_cast<int>(first));
+    }
+}
+
+void OutputPane::scheduleRefresh() {
+    if (!refreshTimer_.isActive()) {
+        refreshTimer_.start(0, this);
+    }
+}
+
+// Lines that arrive are put on screen once per turn of the event loop, however many read
+// events came in meanwhile.
+void OutputPane::refresh() {
+    refreshTimer_.stop();
+    updateScrollRange();
+    if (followEnd_) {
+        followEnd_ = false;
+        ensureCaretVisible();
+    }
+    viewport()->update();
+}
+
+void OutputPane::paintEvent(QPaintEvent* /*event*/) {
+    if (layouts_.size() > KeptLayouts) {
+        dropLayouts();
+    }
+    QPainter painter(viewport());
+    const bool selection = hasSelection();
+    const Position from = positionOf(std::min(anchor_, caret_));
+    const Position to = positionOf(std::max(anchor_, caret_));
+    const Position caret = positionOf(caret_);
+    const Position drop = dropOffset_ == NoOffset ? Position{-1, 0} : positionOf(dropOffset_);
+    const int bottom = viewport()->height();
+    int y = Margin;
+    for (auto line = static_cast<std::size_t>(verticalScrollBar()->value());
+         line < store_.lineCount() && y < bottom; ++line) {
+        const LineView& view = lineView(line);
+        const int at = static_cast<int>(line);
+        QList<QTextLayout::FormatRange> selected;
+        if (selection && at >= from.line && at <= to.line) {
+            QTextLayout::FormatRange range;
+            range.start = at == from.line ? from.column : 0;
+            range.length = (at == to.line ? to.column : static_cast<int>(view.shown.text.size())) -
+                           range.start;
+            range.format.setBackground(palette().highlight());
+            range.format.setForeground(palette().highlightedText());
+            selected << range;
+        }
+        painter.setPen(palette().text().color());
+        const QPointF origin(Margin, y);
+        view.layout.draw(&painter, origin, selected);
+        if (at == caret.line && caretShown_) {
+            view.layout.drawCursor(&painter, origin,
+                                   caret.column + (preedit_.isEmpty() ? 0 : preeditCursor_));
+        }
+        if (at == drop.line) {
+            view.layout.drawCursor(&painter, origin, drop.column);
+        }
+        y += view.height;
+    }
+}
+
+void OutputPane::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    if (textWidth() != layoutWidth_) {
+        layoutWidth_ = textWidth();
+        dropLayouts();
+    }
+    updateScrollRange();
+}
+
+void OutputPane::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        dropLayouts();
+        updateScrollRange();
+        viewport()->update();
+    }
+}
+
+void OutputPane::scrollContentsBy(int /*dx*/, int /*dy*/) {
+    viewport()->update();
+}
+
+void OutputPane::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == refreshTimer_.timerId()) {
+        refresh();
+    } else if (event->timerId() == blink_.timerId()) {
+        caretShown_ = !caretShown_;
+        viewport()->update();
+    } else {
+        QAbstractScrollArea::timerEvent(event);
+    }
+}
+
+void OutputPane::restartBlink() {
+    if (!hasFocus()) {
+        return;
+    }
+    caretShown_ = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (flash > 0) {
+        blink_.start(flash / 2, this);
+    } else {
+        blink_.stop();
+    }
+    viewport()->update();
+}
+
+void OutputPane::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+}
+
+void OutputPane::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    blink_.stop();
+    caretShown_ = false;
+    viewport()->update();
+}
+
+// Caret and editing
+
+void OutputPane::setCaret(std::size_t caret, bool keepAnchor) {
+    setSelection(keepAnchor ? anchor_ : caret, caret);
+}
+
+void OutputPane::setSelection(std::size_t anchor, std::size_t caret) {
+    const bool changed = anchor != anchor_ || caret != caret_;
+    const bool selectionChanges = changed && (hasSelection() || anchor != caret);
+    const bool caretMoves = caret != caret_;
+    anchor_ = anchor;
+    caret_ = caret;
+    if (selectionChanges) {
+        emit selectionChanged();
+    }
+    if (QAccessible::isActive() && caretMoves) {
+        QAccessibleTextCursorEvent moved(this, characterOffsetOf(positionOf(caret_)));
+        QAccessible::updateAccessibility(&moved);
+    }
+    ensureCaretVisible();
+    restartBlink();
+    viewport()->update();
+}
+
+std::size_t OutputPane::moved(Move move) const {
+    const Position at = positionOf(caret_);
+    const auto line = static_cast<std::size_t>(at.line);
+    const LineView& view = lineView(line);
+    const int length = static_cast<int>(view.shown.text.size());
+    const bool lastLine = line + 1 == store_.lineCount();
+    const QTextLine row = view.layout.lineForTextPosition(at.column);
+    const auto x = [&] {
+        return wantedX_ >= 0 ? wantedX_ : static_cast<int>(row.cursorToX(at.column));
+    };
+    switch (move) {
+    case Move::Left:
+    case Move::WordLeft:
+        if (at.column > 0) {
+            const auto mode =
+                move == Move::Left ? QTextLayout::SkipCharacters : QTextLayout::SkipWords;
+            return offsetOf({at.line, view.layout.previousCursorPosition(at.column, mode)});
+        }
+        return line > 0 ? store_.lineEnd(line - 1) : caret_;
+    case Move::Right:
+    case Move::WordRight:
+        if (at.column < length) {
+            const auto mode =
+                move == Move::Right ? QTextLayout::SkipCharacters : QTextLayout::SkipWords;
+            return offsetOf({at.line, view.layout.nextCursorPosition(at.column, mode)});
+        }
+        return lastLine ? caret_ : store_.lineStart(line + 1);
+    case Move::Up:
+        if (row.lineNumber() > 0) {
+            return offsetOf({at.line, view.layout.lineAt(row.lineNumber() - 1).xToCursor(x())});
+        }
+        if (line == 0) {
+            return caret_;
+        } else {
+            const QTextLayout& above = lineView(line - 1).layout;
+            return offsetOf({at.line - 1, above.lineAt(above.lineCount() - 1).xToCursor(x())});
+        }
+    case Move::Down:
+        if (row.lineNumber() + 1 < view.layout.lineCount()) {
+            return offsetOf({at.line, view.layout.lineAt(row.lineNumber() + 1).xToCursor(x())});
+        }
+        return lastLine
+                   ? caret_
+                   : offsetOf({at.line + 1, lineView(line + 1).layout.lineAt(0).xToCursor(x())});
+    case Move::RowStart:
+        return offsetOf({at.line, row.textStart()});
+    case Move::RowEnd: {
+        int end = row.textStart() + row.textLength();
+        // A wrapped row ends before the space it broke at.
+        if (end < length && end > row.textStart() && view.shown.text.at(end - 1).isSpace()) {
+            --end;
+        }
+        return offsetOf({at.line, end});
+    }
+    case Move::Start:
+        return 0;
+    case Move::End:
+        return store_.size();
+    case Move::PageUp:
+    case Move::PageDown:
+        break;
+    }
+    return caret_;
+}
+
+void OutputPane::moveCaret(Move move, bool keepAnchor) {
+    const bool vertical =
+        move == Move::Up || move == Move::Down || move == Move::PageUp || move == Move::PageDown;
+    if (vertical && wantedX_ < 0) {
+        const Position at = positionOf(caret_);
+        const QTextLine row =
+            lineView(static_cast<std::size_t>(at.line)).layout.lineForTextPosition(at.column);
+        wantedX_ = row.isValid() ? static_cast<int>(row.cursorToX(at.column)) : 0;
+    }
+    const int keptX = vertical ? wantedX_ : -1;
+    if (!keepAnchor && hasSelection() && (move == Move::Left || move == Move::Right)) {
+        // An arrow ends a selection at its side.
+        setCaret(move == Move::Left ? std::min(anchor_, caret_) : std::max(anchor_, caret_), false);
+        wantedX_ = -1;
+        return;
+    }
+    std::size_t caret = caret_;
+    if (move == Move::PageUp || move == Move::PageDown) {
+        const int rows = std::max(
+            1, (viewport()->height() - 2 * Margin) / std::max(1, fontMetrics().lineSpacing()) - 1);
+        const Move step = move == Move::PageUp ? Move::Up : Move::Down;
+        for (int i = 0; i < rows; ++i) {
+            caret_ = moved(step);
+        }
+        std::swap(caret, caret_);
+    } else {
+        caret = moved(move);
+    }
+    setCaret(caret, keepAnchor);
+    wantedX_ = keptX;
+}
+
+void OutputPane::replace(ByteRange range, TextView bytes, bool mergeable, bool caretAfter) {
+    if (range.from == range.to && bytes.empty()) {
+        return;
+    }
+    const std::size_t oldLines = store_.lineCount();
+    const bool couldUndo = store_.canUndo();
+    store_.splice(range.from, range.to, bytes, mergeable);
+    anchor_ = caretAfter ? range.from + bytes.size() : range.from;
+    caret_ = range.from + bytes.size();
+    dropLayouts();
+    afterChange(oldLines, couldUndo);
+}
+
+// Typed and pasted text takes the encoding of the line it goes into.
+void OutputPane::insertText(const QString& text, bool mergeable) {
+    const ByteRange range = selectedBytes();
+    const std::size_t line = store_.lineOf(range.from);
+    replace(range, EncodeForLine(text, store_.shownAsUtf8(line)),
+            mergeable && range.from == range.to);
+}
+
+void OutputPane::deleteNext() {
+    const Position at = positionOf(caret_);
+    const LineView& view = lineView(static_cast<std::size_t>(at.line));
+    if (at.column < view.shown.text.size()) {
+        replace(bytesBetween(at, {at.line, view.layout.nextCursorPosition(at.column)}), {}, true);
+    } else if (at.line + 1 < lineCount()) {
+        replace(bytesBetween(at, {at.line + 1, 0}), {}, true);
+    }
+}
+
+void OutputPane::deletePrevious() {
+    if (hasSelection()) {
+        deleteSelection();
+        return;
+    }
+    const Position at = positionOf(caret_);
+    if (at.column > 0) {
+        // Backspace takes one character, not a whole cluster, so that an accent can be retyped.
+        const QString& text = lineView(static_cast<std::size_t>(at.line)).shown.text;
+        int from = at.column - 1;
+        if (from > 0 && text.at(from).isLowSurrogate() && text.at(from - 1).isHighSurrogate()) {
+            --from;
+        }
+        replace(bytesBetween({at.line, from}, at), {}, true);
+    } else if (at.line > 0) {
+        const int above = static_cast<int>(shownLine(at.line - 1).size());
+        replace(bytesBetween({at.line - 1, above}, at), {}, true);
+    }
+}
+
+void OutputPane::selectWordAt(std::size_t offset) {
+    const Position at = positionOf(offset);
+    const QString& text = lineView(static_cast<std::size_t>(at.line)).shown.text;
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(at.column);
+    qsizetype start = at.column;
+    if (!words.isAtBoundary() ||
+        (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem) == 0) {
+        start = std::max<qsizetype>(words.toPreviousBoundary(), 0);
+    }
+    words.setPosition(at.column);
+    qsizetype end = words.toNextBoundary();
+    if (end < 0) {
+        end = text.size();
+    }
+    setSelection(offsetOf({at.line, static_cast<int>(start)}),
+                 offsetOf({at.line, static_cast<int>(end)}));
+}
+
+void OutputPane::afterChange(std::size_t oldLines, bool couldUndo) {
+    wantedX_ = -1;
+    characters_ = -1;
+    emit textChanged();
+    if (store_.lineCount() != oldLines) {
+        emit lineCountChanged(lineCount());
+    }
+    if (couldUndo != store_.canUndo()) {
+        emit undoAvailable(store_.canUndo());
+    }
+    emit selectionChanged();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent updated(this, QAccessible::TextUpdated);
+        QAccessible::updateAccessibility(&updated);
+    }
+    updateScrollRange();
+    ensureCaretVisible();
+    restartBlink();
+    viewport()->update();
+}
+
+// Keys
+
+bool OutputPane::handlesKey(QKeyEvent* event) const {
+    static const QKeySequence::StandardKey keys[] = {
+        QKeySequence::Undo,
+        QKeySequence::Copy,
+        QKeySequence::Cut,
+        QKeySequence::Paste,
+        QKeySequence::SelectAll,
+        QKeySequence::Delete,
+        QKeySequence::InsertParagraphSeparator,
+        QKeySequence::InsertLineSeparator,
+        QKeySequence::MoveToNextChar,
+        QKeySequence::MoveToPreviousChar,
+        QKeySequence::MoveToNextWord,
+        QKeySequence::MoveToPreviousWord,
+        QKeySequence::MoveToNextLine,
+        QKeySequence::MoveToPreviousLine,
+        QKeySequence::MoveToStartOfLine,
+        QKeySequence::MoveToEndOfLine,
+        QKeySequence::MoveToStartOfDocument,
+        QKeySequence::MoveToEndOfDocument,
+        QKeySequence::MoveToNextPage,
+        QKeySequence::MoveToPreviousPage,
+        QKeySequence::SelectNextChar,
+        QKeySequence::SelectPreviousChar,
+        QKeySequence::SelectNextWord,
+        QKeySequence::SelectPreviousWord,
+        QKeySequence::SelectNextLine,
+        QKeySequence::SelectPreviousLine,
+        QKeySequence::SelectStartOfLine,
+        QKeySequence::SelectEndOfLine,
+        QKeySequence::SelectStartOfDocument,
+        QKeySequence::SelectEndOfDocument,
+        QKeySequence::SelectNextPage,
+        QKeySequence::SelectPreviousPage,
+    };
+    for (const QKeySequence::StandardKey key : keys) {
+        if (event->matches(key)) {
+            return true;
+        }
+    }
+    const bool backspace = event->key() == Qt::Key_Backspace &&
+                           (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
+    return backspace || IsTyping(event);
+}
+
+void OutputPane::keyPressEvent(QKeyEvent* event) {
+    struct MoveKey {
+        QKeySequence::StandardKey key;
+        Move move;
+        bool select;
+    };
+    static const MoveKey moves[] = {
+        {QKeySequence::MoveToNextChar, Move::Right, false},
+        {QKeySequence::MoveToPreviousChar, Move::Left, false},
+        {QKeySequence::MoveToNextWord, Move::WordRight, false},
+        {QKeySequence::MoveToPreviousWord, Move::WordLeft, false},
+        {QKeySequence::MoveToNextLine, Move::Down, false},
+        {QKeySequence::MoveToPreviousLine, Move::Up, false},
+        {QKeySequence::MoveToStartOfLine, Move::RowStart, false},
+        {QKeySequence::MoveToEndOfLine, Move::RowEnd, false},
+        {QKeySequence::MoveToStartOfDocument, Move::Start, false},
+        {QKeySequence::MoveToEndOfDocument, Move::End, false},
+        {QKeySequence::MoveToNextPage, Move::PageDown, false},
+        {QKeySequence::MoveToPreviousPage, Move::PageUp, false},
+        {QKeySequence::SelectNextChar, Move::Right, true},
+        {QKeySequence::SelectPreviousChar, Move::Left, true},
+        {QKeySequence::SelectNextWord, Move::WordRight, true},
+        {QKeySequence::SelectPreviousWord, Move::WordLeft, true},
+        {QKeySequence::SelectNextLine, Move::Down, true},
+        {QKeySequence::SelectPreviousLine, Move::Up, true},
+        {QKeySequence::SelectStartOfLine, Move::RowStart, true},
+        {QKeySequence::SelectEndOfLine, Move::RowEnd, true},
+        {QKeySequence::SelectStartOfDocument, Move::Start, true},
+        {QKeySequence::SelectEndOfDocument, Move::End, true},
+        {QKeySequence::SelectNextPage, Move::PageDown, true},
+        {QKeySequence::SelectPreviousPage, Move::PageUp, true},
+    };
+    if (event->matches(QKeySequence::Undo)) {
+        undo();
+    } else if (event->matches(QKeySequence::Copy)) {
+        copy();
+    } else if (event->matches(QKeySequence::Cut)) {
+        cut();
+    } else if (event->matches(QKeySequence::Paste)) {
+        paste();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+    } else if (event->matches(QKeySequence::Delete)) {
+        if (hasSelection()) {
+            deleteSelection();
+        } else {
+            deleteNext();
+        }
+    } else if (event->key() == Qt::Key_Backspace &&
+               (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier) {
+        deletePrevious();
+    } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
+               event->matches(QKeySequence::InsertLineSeparator)) {
+        insertText(QStringLiteral("\n"), true);
+    } else {
+        for (const MoveKey& key : moves) {
+            if (event->matches(key.key)) {
+                moveCaret(key.move, key.select);
+                event->accept();
+                return;
+            }
+        }
+        if (!IsTyping(event)) {
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        insertText(event->text(), true);
+    }
+    event->accept();
+}
+
+bool OutputPane::event(QEvent* event) {
+    // The pane's own keys go to it before any shortcut of the window.
+    if (event->type() == QEvent::ShortcutOverride && handlesKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+// Mouse, menu, drag and drop
+
+void OutputPane::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    const std::size_t offset = offsetAt(point);
+    const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
+    const ByteRange selected = hasSelection() ? selectedBytes() : ByteRange{0, 0};
+    if (!extend && offset >= selected.from && offset < selected.to) {
+        mayDrag_ = true;
+        pressPoint_ = point;
+        return;
+    }
+    wantedX_ = -1;
+    setCaret(offset, extend);
+    selecting_ = true;
+}
+
+void OutputPane::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    if (mayDrag_) {
+        if ((point - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+            mayDrag_ = false;
+            startDrag();
+        }
+        return;
+    }
+    if (!selecting_ || (event->buttons() & Qt::LeftButton) == 0) {
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    if (point.y() < 0) {
+        bar->setValue(bar->value() - 1);
+    } else if (point.y() > viewport()->height()) {
+        bar->setValue(bar->value() + 1);
+    }
+    setCaret(offsetAt(point), true);
+}
+
+void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
+    if (mayDrag_) {
+        mayDrag_ = false;
+        setCaret(offsetAt(event->position().toPoint()), false);
+    }
+    selecting_ = false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection()) {
+        clipboard->setText(selectedText(), QClipboard::Selection);
+    }
+}
+
+void OutputPane::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        selectWordAt(offsetAt(event->position().toPoint()));
+    }
+}
+
+void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    const auto add = [&](const char* text, QKeySequence::StandardKey key, bool enabled,
+                         void (OutputPane::*slot)()) {
+        QAction* action = menu.addAction(MenuText(text));
+        action->setShortcut(QKeySequence(key));
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    add("&Undo", QKeySequence::Undo, isUndoAvailable(), &OutputPane::undo);
+    menu.addSeparator();
+    add("Cu&t", QKeySequence::Cut, hasSelection(), &OutputPane::cut);
+    add("&Copy", QKeySequence::Copy, hasSelection(), &OutputPane::copy);
+    add("&Paste", QKeySequence::Paste, clipboard != nullptr && clipboard->hasText(),
+        &OutputPane::paste);
+    add("Delete", QKeySequence::Delete, hasSelection(), &OutputPane::deleteSelection);
+    menu.addSeparator();
+    add("Select All", QKeySequence::SelectAll, !isEmpty(), &OutputPane::selectAll);
+    menu.exec(event->globalPos());
+}
+
+void OutputPane::startDrag() {
+    auto* dragged = new QMimeData;
+    dragged->setText(selectedText());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(dragged);
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    const QObject* target = drag->target();
+    if (action == Qt::MoveAction && target != this && target != viewport()) {
+        deleteSelection();
+    }
+}
+
+void OutputPane::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasText()) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void OutputPane::dragMoveEvent(QDragMoveEvent* event) {
+    if (!event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    dropOffset_ = offsetAt(event->position().toPoint());
+    viewport()->update();
+    event->acceptProposedAction();
+}
+
+void OutputPane::dragLeaveEvent(QDragLeaveEvent* /*event*/) {
+    dropOffset_ = NoOffset;
+    viewport()->update();
+}
+
+void OutputPane::dropEvent(QDropEvent* event) {
+    dropOffset_ = NoOffset;
+    std::size_t offset = offsetAt(event->position().toPoint());
+    const QString text = event->mimeData()->text();
+    if (event->source() == this && hasSelection() && event->dropAction() == Qt::MoveAction) {
+        const ByteRange moving = selectedBytes();
+        if (offset >= moving.from && offset <= moving.to) {
+            event->ignore();
+            setCaret(offset, false);
+            return;
+        }
+        replace(moving, {}, false);
+        if (offset > moving.from) {
+            offset -= moving.to - moving.from;
+        }
+    }
+    event->acceptProposedAction();
+    const std::size_t line = store_.lineOf(offset);
+    replace({offset, offset}, EncodeForLine(text, store_.shownAsUtf8(line)), false, false);
+}
+
+// Input methods
+
+void OutputPane::inputMethodEvent(QInputMethodEvent* event) {
+    const int caretLine = positionOf(caret_).line;
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        if (event->replacementLength() > 0 && !hasSelection()) {
+            const Position at = positionOf(caret_);
+            const int start = at.column + event->replacementStart();
+            anchor_ = offsetOf({at.line, start});
+            caret_ = offsetOf({at.line, start + event->replacementLength()});
+        }
+        if (event->commitString().isEmpty()) {
+            deleteSelection();
+        } else {
+            insertText(event->commitString(), false);
+        }
+    }
+    preedit_ = event->preeditString();
+    preeditCursor_ = static_cast<int>(preedit_.size());
+    preeditFormats_.clear();
+    const int column = positionOf(caret_).column;
+    for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor) {
+            preeditCursor_ = attribute.start;
+        } else if (attribute.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format =
+                qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+            if (format.isValid()) {
+                preeditFormats_ << QTextLayout::FormatRange{column + attribute.start,
+                                                            attribute.length, format};
+            }
+        }
+    }
+    layouts_.erase(static_cast<std::size_t>(caretLine));
+    layouts_.erase(store_.lineOf(caret_));
+    ensureCaretVisible();
+    viewport()->update();
+    event->accept();
+}
+
+QVariant OutputPane::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const Position caret = positionOf(caret_);
+    const QString& line = lineView(static_cast<std::size_t>(caret.line)).shown.text;
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImReadOnly:
+        return false;
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorRectangle:
+        return caretRect().translated(viewport()->pos());
+    case Qt::ImCursorPosition:
+        return caret.column;
+    case Qt::ImAnchorPosition: {
+        const Position anchor = positionOf(anchor_);
+        return anchor.line == caret.line ? anchor.column : caret.column;
+    }
+    case Qt::ImSurroundingText:
+        return line;
+    case Qt::ImCurrentSelection:
+        return selectedText();
+    case Qt::ImTextBeforeCursor:
+        return line.left(caret.column);
+    case Qt::ImTextAfterCursor:
+        return line.mid(caret.column);
+    case Qt::ImHints:
+        return static_cast<int>(inputMethodHints());
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
     }
 }
 

@@ -1,49 +1,198 @@
 #pragma once
 
+#include "Unit1/PaneLine.h"
+#include "whois/PaneStore.h"
 #include "whois/Text.h"
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QPoint>
+#include <QTextLayout>
 
 #include <cstddef>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace brenmar {
 
-// The output pane: a multi-line edit control whose content is one Text (code page 932 bytes,
-// lines separated by CR LF). Lines are appended by the pane's text model; reading the Text back
-// gives exactly the bytes appended for every line the user has not edited.
+// The output pane: a multi-line edit control over one Text (code page 932 bytes, lines separated
+// by CR LF). Lines are appended by the pane's text model; reading the Text back gives exactly the
+// bytes appended, and an edit replaces only the bytes of the characters it removes.
 //
-// Each line (block) is shown as UTF-8 when its bytes are well-formed UTF-8 with at least one
-// multi-byte sequence, and as code page 932 otherwise. A CR at a line's end is not shown but is
-// kept. A line the user edits is written back in the encoding it was shown in. Long lines wrap,
-// there is a vertical scroll bar only, and Tab moves the focus.
-//
-// A line longer than LongestShownLine bytes shows only the characters of its first
-// LongestShownLine bytes, followed by " …": the control lays a line out in one piece, and a
-// line of megabytes would hold the window up for seconds. Its bytes are kept whole for text();
-// once the user edits it, it is written back as shown.
-class OutputPane : public QPlainTextEdit {
+// The pane keeps the Text as bytes with an index of its lines and lays out only the lines on
+// screen, so a reply of any size costs about its own bytes and is on screen as fast as it
+// arrives. Each line is shown as UTF-8 when its bytes are well-formed UTF-8 with at least one
+// multi-byte sequence, and as code page 932 otherwise; text typed into a line is written in the
+// encoding it is shown in. A CR at a line's end is not shown but is kept. A line longer than
+// LongestShownLine bytes shows only the characters of its first LongestShownLine bytes,
+// followed by " …", which stands for the rest it keeps. Long lines wrap, there is a vertical
+// scroll bar only, it scrolls by line, and Tab moves the focus.
+class OutputPane : public QAbstractScrollArea {
     Q_OBJECT
   public:
     static constexpr std::size_t LongestShownLine = 64 * 1024;
 
+    // A place as the user sees it: a line and a position in the line's shown text.
+    struct Position {
+        int line = 0;
+        int column = 0;
+        friend bool operator==(const Position&, const Position&) = default;
+    };
+
     explicit OutputPane(QWidget* parent = nullptr);
+    ~OutputPane() override;
 
     // The whole content, byte for byte as it is saved.
     Text text() const;
+    TextView bytes() const { return store_.bytes(); }
     // Replaces the content, taken up to its first 0x00; the caret goes to the start.
     void setText(const Text& text);
-    // All lines of one read event in one edit operation, each by the pane's text model. The
-    // caret goes to the end and the view follows it; what the user did before cannot be undone
-    // past this point.
+    // All lines of one read event by the pane's text model. The caret goes to the end and the
+    // view follows it; what the user did before cannot be undone past this point.
     void appendLines(const std::vector<Text>& lines);
 
-  private:
-    void fillAtEnd(TextView bytes);
-    void keepShownEncodingOnSplit(int from, int charsRemoved, int charsAdded);
+    int lineCount() const { return static_cast<int>(store_.lineCount()); }
+    // The line as the screen shows it.
+    QString shownLine(int line) const;
+    bool isEmpty() const { return store_.size() == 0; }
+    bool isUndoAvailable() const { return store_.canUndo(); }
 
-    // Set while the pane itself fills the document, whose changes are no user edits.
-    bool filling_ = false;
+    Position caret() const { return positionOf(caret_); }
+    Position anchor() const { return positionOf(anchor_); }
+    // Selects from `anchor` to `caret`; equal places put the caret there.
+    void select(Position anchor, Position caret);
+    bool hasSelection() const { return anchor_ != caret_; }
+    // The selected characters as shown, lines joined by LF.
+    QString selectedText() const;
+
+    // Character offsets over the whole shown text, lines joined by one character, for assistive
+    // technology; counted only when asked for.
+    int characterCount() const;
+    int characterOffsetOf(Position position) const;
+    Position positionAtCharacter(int offset) const;
+    QString shownText(int fromOffset, int toOffset) const;
+    QRect characterRect(Position position) const;
+    Position positionAt(const QPoint& viewportPoint) const;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+  public slots:
+    void cut();
+    void copy();
+    void paste();
+    void deleteSelection();
+    void selectAll();
+    void undo();
+    // Puts `text` in place of the selection, in the caret line's encoding.
+    void insertPlainText(const QString& text);
+
+  signals:
+    void textChanged();
+    void selectionChanged();
+    void undoAvailable(bool available);
+    void lineCountChanged(int lines);
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    struct LineView {
+        ShownLine shown;
+        QTextLayout layout;
+        int height = 0;
+    };
+    enum class Move {
+        Left,
+        Right,
+        WordLeft,
+        WordRight,
+        Up,
+        Down,
+        RowStart,
+        RowEnd,
+        Start,
+        End,
+        PageUp,
+        PageDown
+    };
+    struct ByteRange {
+        std::size_t from;
+        std::size_t to;
+    };
+
+    LineView& lineView(std::size_t line) const;
+    QString decodedLine(std::size_t line) const;
+    void dropLayouts();
+    int textWidth() const;
+    Position positionOf(std::size_t offset) const;
+    std::size_t offsetOf(Position position) const;
+    std::size_t offsetAt(const QPoint& viewportPoint) const;
+    // The bytes of the characters from column `from` of `fromLine` to column `to` of `toLine`.
+    ByteRange bytesBetween(Position from, Position to) const;
+    ByteRange selectedBytes() const;
+    int lineTop(std::size_t line) const;
+    QRect caretRect() const;
+
+    void moveCaret(Move move, bool keepAnchor);
+    std::size_t moved(Move move) const;
+    void setCaret(std::size_t caret, bool keepAnchor);
+    void setSelection(std::size_t anchor, std::size_t caret);
+    void replace(ByteRange range, TextView bytes, bool mergeable, bool caretAfter = true);
+    void insertText(const QString& text, bool mergeable);
+    void deleteNext();
+    void deletePrevious();
+    void selectWordAt(std::size_t offset);
+    void afterChange(std::size_t oldLines, bool couldUndo);
+    void ensureCaretVisible();
+    void updateScrollRange();
+    void scheduleRefresh();
+    void refresh();
+    void restartBlink();
+    bool handlesKey(QKeyEvent* event) const;
+    void startDrag();
+
+    PaneStore store_;
+    std::size_t caret_ = 0;
+    std::size_t anchor_ = 0;
+    // The x the caret keeps while moving up and down.
+    int wantedX_ = -1;
+    mutable std::unordered_map<std::size_t, std::unique_ptr<LineView>> layouts_;
+    // The number of shown characters, lines joined by one, or -1 until asked for.
+    mutable int characters_ = -1;
+    int layoutWidth_ = -1;
+
+    QString preedit_;
+    QList<QTextLayout::FormatRange> preeditFormats_;
+    int preeditCursor_ = 0;
+
+    QBasicTimer blink_;
+    bool caretShown_ = false;
+    QBasicTimer refreshTimer_;
+    bool followEnd_ = false;
+
+    QPoint pressPoint_;
+    bool mayDrag_ = false;
+    bool selecting_ = false;
+    std::size_t dropOffset_ = static_cast<std::size_t>(-1);
 };
 
 } // namespace brenmar

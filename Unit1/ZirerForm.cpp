@@ -157,7 +157,7 @@ void TZirerForm::ToolButton2Click(QObject* /*Sender*/) {
 void TZirerForm::SaveFileAsExecute(QObject* /*Sender*/) {
     // The text as it is when the dialog closes, lines that arrived meanwhile included.
     if (SD->execute()) {
-        WriteWholeFile(SD->fileName(), Info->text());
+        WriteWholeFile(SD->fileName(), Info->bytes());
     }
 }
 

@@ -130,6 +130,13 @@ class Cp932Tables {
 
 } // namespace
 
+std::size_t Cp932CharacterLength(TextView bytes, std::size_t at) {
+    return IsCp932LeadByte(static_cast<unsigned char>(bytes[at])) && at + 1 < bytes.size() &&
+                   IsTrailByte(static_cast<unsigned char>(bytes[at + 1]))
+               ? 2
+               : 1;
+}
+
 Cp932Decoded Cp932ToUnicode(TextView bytes) {
     const Cp932Tables& tables = Cp932Tables::Instance();
     Cp932Decoded decoded;
@@ -138,13 +145,9 @@ Cp932Decoded Cp932ToUnicode(TextView bytes) {
     QChar* out = decoded.text.data();
     for (std::size_t at = 0; at < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[at]);
-        std::size_t code = byte;
-        std::size_t length = 1;
-        if (IsCp932LeadByte(byte) && at + 1 < bytes.size() &&
-            IsTrailByte(static_cast<unsigned char>(bytes[at + 1]))) {
-            code = std::size_t{byte} << 8 | static_cast<unsigned char>(bytes[at + 1]);
-            length = 2;
-        }
+        const std::size_t length = Cp932CharacterLength(bytes, at);
+        const std::size_t code =
+            length == 2 ? std::size_t{byte} << 8 | static_cast<unsigned char>(bytes[at + 1]) : byte;
         const char16_t character = tables.characterOf[code];
         *out++ = QChar(character == NoCharacter ? ReplacementCharacter : character);
         decoded.roundTrips = decoded.roundTrips && tables.roundTrips[code];

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
+
 namespace brenmar {
 
 // Unicode text decoded from code page 932 bytes.
@@ -20,6 +22,10 @@ struct Cp932Decoded {
 // Decodes for reading; never fails. A lead byte with a trail byte is one character, or one
 // U+FFFD when the pair has no character; any other byte without a character is one U+FFFD.
 Cp932Decoded Cp932ToUnicode(TextView bytes);
+
+// How many bytes the character at bytes[at] takes: two for a lead byte followed by a trail byte,
+// one otherwise. Cp932ToUnicode gives exactly one UTF-16 unit for each such character.
+std::size_t Cp932CharacterLength(TextView bytes, std::size_t at);
 
 // Encodes what the user sees or types. A character with no code page 932 form becomes "?"; a
 // character with several codes gets the one the C library's converter gives for it.

@@ -107,8 +107,8 @@ void PaneStore::splice(std::size_t from, std::size_t to, TextView bytes, bool me
     const std::size_t first = lineOf(from);
     const std::size_t last = lastLineOf(to);
     if (!(mergeable && tryMerge(from, to, bytes))) {
-        UndoStep step{from, Text(this->bytes().substr(from, to - from)), Text(bytes), {},
-                      mergeable};
+        UndoStep step{
+            from, Text(this->bytes().substr(from, to - from)), Text(bytes), {}, mergeable};
         step.removedFlags.assign(lineFlags_.begin() + static_cast<std::ptrdiff_t>(first),
                                  lineFlags_.begin() + static_cast<std::ptrdiff_t>(last + 1));
         undo_.push_back(std::move(step));
@@ -157,8 +157,7 @@ bool PaneStore::tryMerge(std::size_t from, std::size_t to, TextView bytes) {
 std::size_t PaneStore::undo() {
     UndoStep step = std::move(undo_.back());
     undo_.pop_back();
-    replace(step.from, step.from + step.inserted.size(), step.removed, &step.removedFlags,
-            Edited);
+    replace(step.from, step.from + step.inserted.size(), step.removed, &step.removedFlags, Edited);
     return step.from + step.removed.size();
 }
 
@@ -196,8 +195,8 @@ void PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
         // An edit keeps the line's encoding while its bytes can still be read in it.
         for (std::size_t i = 0; i < starts.size(); ++i) {
             const std::size_t end = i + 1 < starts.size() ? starts[i + 1] - 2 : regionEnd;
-            flags.push_back(flag != 0 && IsWellFormedUtf8(this->bytes().substr(
-                                             starts[i], end - starts[i])));
+            flags.push_back(flag != 0 &&
+                            IsWellFormedUtf8(this->bytes().substr(starts[i], end - starts[i])));
         }
     }
     const auto at = [](std::size_t line) { return static_cast<std::ptrdiff_t>(line); };

@@ -34,4 +34,14 @@ inline Text MakeRegistryReply(std::size_t bytes) {
     return reply;
 }
 
+// A reply of `bytes` bytes of empty lines, CR LF only: the most lines a reply can hold.
+inline Text MakeEmptyLinesReply(std::size_t bytes) {
+    Text reply;
+    reply.reserve(bytes + 1);
+    while (reply.size() < bytes) {
+        reply += "\r\n";
+    }
+    return reply;
+}
+
 } // namespace brenmar::bench

@@ -3,7 +3,9 @@
 // the longest stall of the event loop meanwhile and the process's peak memory, beside Debian's
 // `whois` command fetching the same reply to /dev/null. Needs root (port 43).
 //
-//   window_bench [reply-bytes]
+//   window_bench [reply-bytes] [empty]
+//
+// With `empty`, the reply is empty lines only (CR LF), which shows what the pane costs a line.
 
 #include "Unit1/OutputPane.h"
 #include "Unit1/ZirerForm.h"
@@ -109,7 +111,11 @@ struct WindowRun {
     bool byteExact = false;
 };
 
-WindowRun RunWindow(std::size_t replyBytes, std::size_t lineCount) {
+Text MakeReply(std::size_t replyBytes, bool emptyLines) {
+    return emptyLines ? MakeEmptyLinesReply(replyBytes) : MakeRegistryReply(replyBytes);
+}
+
+WindowRun RunWindow(std::size_t replyBytes, bool emptyLines, std::size_t lineCount) {
     WindowRun run;
     QTemporaryDir folder; // no server list, no logo
     OverrideExecutableFolderForTesting(folder.path().toStdString() + "/");
@@ -124,12 +130,12 @@ WindowRun RunWindow(std::size_t replyBytes, std::size_t lineCount) {
     QTest::qWait(200);
 
     const Text initialText = window.Info->text();
-    const int targetBlocks = window.Info->blockCount() + static_cast<int>(lineCount);
+    const int targetBlocks = window.Info->lineCount() + static_cast<int>(lineCount);
     QEventLoop loop;
     QElapsedTimer clock;
     double cpuAtStart = 0;
     StallMeter stalls(StallLimitMs);
-    QObject::connect(window.Info, &QPlainTextEdit::blockCountChanged, [&](int blocks) {
+    QObject::connect(window.Info, &OutputPane::lineCountChanged, [&](int blocks) {
         if (blocks >= targetBlocks && run.lastLineSeconds == 0) {
             run.lastLineSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
             run.cpuSeconds = ProcessCpuSeconds() - cpuAtStart;
@@ -160,7 +166,7 @@ WindowRun RunWindow(std::size_t replyBytes, std::size_t lineCount) {
     run.finished = run.lastLineSeconds > 0;
 
     run.byteExact =
-        window.Info->text() == ExpectedPaneText(initialText, MakeRegistryReply(replyBytes));
+        window.Info->text() == ExpectedPaneText(initialText, MakeReply(replyBytes, emptyLines));
     window.close();
     OverrideExecutableFolderForTesting("");
     return run;
@@ -171,13 +177,14 @@ WindowRun RunWindow(std::size_t replyBytes, std::size_t lineCount) {
 int main(int argc, char** argv) {
     const std::size_t replyBytes =
         argc > 1 ? static_cast<std::size_t>(std::strtoull(argv[1], nullptr, 10)) : 20000000;
+    const bool emptyLines = argc > 2 && std::string(argv[2]) == "empty";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
     // The server process forks before any thread starts.
     const ReplyServerProcess server(ServerAddress,
-                                    [replyBytes] { return MakeRegistryReply(replyBytes); });
+                                    [=] { return MakeReply(replyBytes, emptyLines); });
     if (!server.listening()) {
         std::printf("cannot listen on %s port 43 (needs root)\n", ServerAddress);
         return 2;
@@ -204,7 +211,7 @@ int main(int argc, char** argv) {
     const CommandRun& whois = whoisRuns[whoisRuns.size() / 2];
 
     Application application(argc, argv);
-    const WindowRun window = RunWindow(replyBytes, lineCount);
+    const WindowRun window = RunWindow(replyBytes, emptyLines, lineCount);
     if (!window.finished) {
         std::printf("the last line did not reach the pane within %d s\n", GiveUpMs / 1000);
         return 1;

@@ -83,10 +83,7 @@ void FontCommandTest::opensOnFontConfirmedLastNotOnPanes() {
 
     // Confirming a font gives the pane that font and nothing else changes.
     w->Info->appendLines({"second line"});
-    QTextCursor selection = w->Info->textCursor();
-    selection.setPosition(3);
-    selection.setPosition(9, QTextCursor::KeepAnchor);
-    w->Info->setTextCursor(selection);
+    w->Info->select({0, 3}, {0, 9});
     const Text text = w->Info->text();
     const QString family = AnotherFamily(QFontInfo(start).family());
     QVERIFY(family != QFontInfo(start).family());
@@ -104,8 +101,8 @@ void FontCommandTest::opensOnFontConfirmedLastNotOnPanes() {
     QVERIFY(confirmed.underline() && confirmed.strikeOut());
     QCOMPARE(Described(w->Info->font()), Described(confirmed));
     QCOMPARE(w->Info->text(), text);
-    QCOMPARE(w->Info->textCursor().selectionStart(), 3);
-    QCOMPARE(w->Info->textCursor().selectionEnd(), 9);
+    QVERIFY(w->Info->anchor() == OutputPane::Position({0, 3}));
+    QVERIFY(w->Info->caret() == OutputPane::Position({0, 9}));
     QCOMPARE(w->InputData->font(), queryBoxFont);
 
     // The dialog keeps to the font confirmed last, whatever the pane shows meanwhile, and a

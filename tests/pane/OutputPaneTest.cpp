@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QStringDecoder>
 #include <QTest>
-#include <QTextBlock>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -36,16 +35,14 @@ QString U(const char* utf8) {
 
 QStringList ShownLines(const OutputPane& pane) {
     QStringList lines;
-    for (QTextBlock block = pane.document()->begin(); block.isValid(); block = block.next()) {
-        lines << block.text();
+    for (int line = 0; line < pane.lineCount(); ++line) {
+        lines << pane.shownLine(line);
     }
     return lines;
 }
 
 void PutCaret(OutputPane& pane, int line, int column) {
-    QTextCursor cursor = pane.textCursor();
-    cursor.setPosition(pane.document()->findBlockByNumber(line).position() + column);
-    pane.setTextCursor(cursor);
+    pane.select({line, column}, {line, column});
 }
 
 // Text arrives from an input method as a committed string.
@@ -154,7 +151,7 @@ TEST(OutputPane, OneCallPerLineAndOneCallForAllGiveTheSameText) {
         shown << U(row.shown);
     }
     // One edit operation for the whole read event.
-    QSignalSpy changes(together.document(), &QTextDocument::contentsChange);
+    QSignalSpy changes(&together, &OutputPane::textChanged);
     together.appendLines(lines);
     EXPECT_EQ(changes.count(), 1);
     shown << "";
@@ -234,8 +231,8 @@ TEST(OutputPane, SetTextTakesTheTextUpToNul) {
         pane.setText(row.text);
         EXPECT_EQ(ShownLines(pane), row.shown);
         EXPECT_EQ(pane.text(), row.readBack);
-        EXPECT_EQ(pane.textCursor().position(), 0);
-        EXPECT_FALSE(pane.document()->isUndoAvailable());
+        EXPECT_EQ(pane.caret(), OutputPane::Position({0, 0}));
+        EXPECT_FALSE(pane.isUndoAvailable());
     }
 }
 
@@ -256,9 +253,9 @@ TEST(OutputPane, EditedLineIsWrittenInTheEncodingItWasShownIn) {
         {"Shift_JIS line keeps Shift_JIS", "\x93\xFA\x96\x7B\r", 2, U("語"),
          "\x93\xFA\x96\x7B\x8C\xEA\r"},
         {"Shift_JIS line writes '?' for a character it lacks", "abc", 1, U("한"), "a?bc"},
-        {"a line with bytes that were no character", "Internet \xE1 \xCDslandi", 0, "!",
-         "!Internet ? \xCDslandi"},
-        {"a duplicate code becomes the code of its character", "\x87\x90", 1, "x", "\x81\xE0x"},
+        {"bytes that were no character stay", "Internet \xE1 \xCDslandi", 0, "!",
+         "!Internet \xE1 \xCDslandi"},
+        {"a duplicate code stays", "\x87\x90", 1, "x", "\x87\x90x"},
     };
     for (const EditRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -292,19 +289,16 @@ TEST(OutputPane, TypedLinesAreCodePage932AndAppendingFollowsThem) {
     EXPECT_EQ(pane.text(), "\x93\xFC\x97\xCD");
     pane.appendLines({"A"});
     EXPECT_EQ(pane.text(), "\x93\xFC\x97\xCD\r\nA");
-    EXPECT_EQ(pane.textCursor().position(), pane.document()->characterCount() - 1);
+    EXPECT_EQ(pane.caret(), OutputPane::Position({1, 1}));
     // Appending cannot be undone, nor the typing before it.
-    EXPECT_FALSE(pane.document()->isUndoAvailable());
+    EXPECT_FALSE(pane.isUndoAvailable());
 }
 
 TEST(OutputPane, CopyGivesTheCharactersAsShown) {
     OutputPane pane;
     pane.appendLines({"[\xE7\x8A\xB6\xE6\x85\x8B] \xE6\x97\xA5\xE6\x9C\xAC\r", "\x93\xFA\x96\x7B\r",
                       "Internet \xE1 \xCDslandi\r", "\xED\x40"});
-    PutCaret(pane, 0, 0);
-    QTextCursor cursor = pane.textCursor();
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    pane.setTextCursor(cursor);
+    pane.select({0, 0}, {0, static_cast<int>(pane.shownLine(0).size())});
     pane.copy();
     EXPECT_EQ(QApplication::clipboard()->text(), U("[状態] 日本"));
     pane.selectAll();
@@ -328,7 +322,6 @@ TEST(OutputPane, TabMovesTheFocus) {
     EXPECT_TRUE(next->hasFocus());
     EXPECT_EQ(pane->text(), "x\r\n");
     EXPECT_EQ(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
 // As the exchange cuts a reply: at each LF, the CR before it kept in the line.

@@ -14,7 +14,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextBlock>
 
 #include <memory>
 
@@ -33,8 +32,8 @@ QByteArray Recorded(const char* name) {
 
 QStringList ShownLines(const OutputPane& pane) {
     QStringList lines;
-    for (QTextBlock block = pane.document()->begin(); block.isValid(); block = block.next()) {
-        lines << block.text();
+    for (int line = 0; line < pane.lineCount(); ++line) {
+        lines << pane.shownLine(line);
     }
     return lines;
 }

@@ -43,12 +43,8 @@ void ExpectIndexed(const PaneStore& store, TextView text) {
 
 TEST(PaneStore, AppendsAsTheTextModelDoes) {
     const std::vector<std::vector<Text>> events = {
-        {"BrenmarWhois"},
-        {"a\r", "", "b\r\nc", "\x93\xFA\r"},
-        {"cut\0here"s, "next"},
-        {"\0"s},
-        {std::string(70000, 'x') + "\r"},
-        {},
+        {"BrenmarWhois"}, {"a\r", "", "b\r\nc", "\x93\xFA\r"}, {"cut\0here"s, "next"},
+        {"\0"s},          {std::string(70000, 'x') + "\r"},    {},
     };
     for (const std::string& before : {""s, "X"s, "X\r"s, "X\r\n"s, "X\n"s}) {
         SCOPED_TRACE(before);
@@ -149,8 +145,8 @@ TEST(PaneStore, TypingAndDeletingMergeIntoOneUndoStepAndAppendingClearsUndo) {
 // undoing every step, merged ones included, gives back the text as it arrived.
 TEST(PaneStore, RandomSplicesKeepTheIndex) {
     std::mt19937 random(15);
-    const std::vector<std::string> pieces = {"", "a", "\r\n", "\r", "\n", "bc\r\nde",
-                                             "\r\n\r\n\r\n", std::string(40, 'q') + "\r\n"};
+    const std::vector<std::string> pieces = {
+        "", "a", "\r\n", "\r", "\n", "bc\r\nde", "\r\n\r\n\r\n", std::string(40, 'q') + "\r\n"};
     for (const bool mergeable : {false, true}) {
         SCOPED_TRACE(mergeable ? "mergeable" : "one step each");
         PaneStore store;

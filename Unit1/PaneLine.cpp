@@ -1,0 +1,138 @@
+#include "Unit1/PaneLine.h"
+
+#include "platform/Cp932.h"
+
+#include <algorithm>
+
+namespace brenmar {
+namespace {
+
+constexpr QStringView CutMark = u" \u2026";
+
+class LineBuilder {
+  public:
+    explicit LineBuilder(ShownLine& line) : line_(line) {}
+
+    // One character of the line, whose bytes begin at `start`.
+    void add(char32_t character, std::size_t start) {
+        if (character == U'\r' || character == U'\n') {
+            return;
+        }
+        if (character == 0 || character == 0x2029 || character == 0xFDD0 || character == 0xFDD1) {
+            character = QChar::ReplacementCharacter;
+        }
+        const auto at = static_cast<std::uint32_t>(start);
+        if (QChar::requiresSurrogates(character)) {
+            line_.text.append(QChar(QChar::highSurrogate(character)));
+            line_.text.append(QChar(QChar::lowSurrogate(character)));
+            line_.byteAt.push_back(at);
+        } else {
+            line_.text.append(QChar(static_cast<char16_t>(character)));
+        }
+        line_.byteAt.push_back(at);
+    }
+
+  private:
+    ShownLine& line_;
+};
+
+// The length of the UTF-8 sequence led by `lead`.
+std::size_t Utf8Length(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The characters of the well-formed UTF-8 `bytes` that end at or before `end`.
+std::size_t AddUtf8(LineBuilder& builder, TextView bytes, std::size_t end) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        const std::size_t length = Utf8Length(lead);
+        if (at + length > end) {
+            break;
+        }
+        char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t i = 1; i < length; ++i) {
+            character = character << 6 | (static_cast<unsigned char>(bytes[at + i]) & 0x3F);
+        }
+        builder.add(character, at);
+        at += length;
+    }
+    return at;
+}
+
+std::size_t AddCp932(LineBuilder& builder, TextView bytes, std::size_t end) {
+    // One UTF-16 unit for each character, in order.
+    const QString decoded = Cp932ToUnicode(bytes.substr(0, std::min(bytes.size(), end + 1))).text;
+    std::size_t at = 0;
+    for (const QChar character : decoded) {
+        const std::size_t length = Cp932CharacterLength(bytes, at);
+        if (at + length > end) {
+            break;
+        }
+        builder.add(character.unicode(), at);
+        at += length;
+    }
+    return at;
+}
+
+} // namespace
+
+qsizetype ShownLine::columnAt(std::size_t offset) const {
+    const auto at = std::lower_bound(byteAt.begin(), byteAt.end(), offset);
+    const auto column = at - byteAt.begin();
+    return at != byteAt.end() && *at == offset ? column : std::max<qsizetype>(column - 1, 0);
+}
+
+std::size_t ShownLine::characterEnd(qsizetype column, TextView bytes, bool utf8) const {
+    if (markAt >= 0 && column >= markAt) {
+        return byteAt.back();
+    }
+    const std::size_t start = byteAt[static_cast<std::size_t>(column)];
+    return start + (utf8 ? Utf8Length(static_cast<unsigned char>(bytes[start]))
+                         : Cp932CharacterLength(bytes, start));
+}
+
+ShownLine ShowLine(TextView bytes, bool utf8, std::size_t longest) {
+    if (bytes.ends_with('\r')) {
+        bytes.remove_suffix(1);
+    }
+    const bool shortened = bytes.size() > longest;
+    const std::size_t end = shortened ? longest : bytes.size();
+    ShownLine line;
+    line.text.reserve(static_cast<qsizetype>(end + CutMark.size()));
+    line.byteAt.reserve(end + CutMark.size() + 1);
+    LineBuilder builder(line);
+    const std::size_t shownEnd =
+        utf8 ? AddUtf8(builder, bytes, end) : AddCp932(builder, bytes, end);
+    if (shortened) {
+        line.markAt = line.text.size();
+        line.text.append(CutMark);
+        line.byteAt.insert(line.byteAt.end(), CutMark.size(), static_cast<std::uint32_t>(shownEnd));
+    }
+    line.byteAt.push_back(static_cast<std::uint32_t>(bytes.size()));
+    return line;
+}
+
+Text EncodeForLine(QStringView text, bool utf8) {
+    Text bytes;
+    qsizetype pieceStart = 0;
+    const auto addPiece = [&](qsizetype end) {
+        const QStringView piece = text.mid(pieceStart, end - pieceStart);
+        bytes += utf8 ? piece.toUtf8().toStdString() : UnicodeToCp932(piece);
+    };
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at].unicode();
+        if (unit == u'\r' || unit == u'\n' || unit == 0x2028 || unit == 0x2029) {
+            addPiece(at);
+            bytes += "\r\n";
+            if (unit == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') {
+                ++at;
+            }
+            pieceStart = at + 1;
+        }
+    }
+    addPiece(text.size());
+    return bytes;
+}
+
+} // namespace brenmar

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "whois/Text.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace brenmar {
+
+// One line of the pane's Text as the screen shows it, with the bytes under each character.
+//
+// A UTF-8 line is read as UTF-8, any other as code page 932. A CR or LF inside a line is not
+// shown, nor the CR that ends it; 0x00 and the marks a text layout takes as breaks of its own
+// (U+2029, U+FDD0, U+FDD1) show as U+FFFD. A line longer than `longest` bytes shows the
+// characters wholly within its first `longest` bytes and " …", which stands for the rest.
+struct ShownLine {
+    QString text;
+    // byteAt[i]: where in the line's bytes the character at text position i begins;
+    // byteAt[text.size()]: where the line's characters end, before a CR that ends it. Under the
+    // " …" of a shortened line lies its hidden rest.
+    std::vector<std::uint32_t> byteAt;
+    // Where " …" begins in a shortened line, or -1.
+    qsizetype markAt = -1;
+
+    // The text position at `offset` in the line's bytes, or the last one before it.
+    qsizetype columnAt(std::size_t offset) const;
+    // Where the bytes of the character at text position `column` end; the characters of
+    // " …" end where the line's characters do. `bytes` and `utf8` as given to ShowLine.
+    std::size_t characterEnd(qsizetype column, TextView bytes, bool utf8) const;
+};
+
+ShownLine ShowLine(TextView bytes, bool utf8, std::size_t longest);
+
+// Text typed or pasted into a line, in the encoding the line is shown in; every line break
+// (CR LF, CR, LF, U+2028, U+2029) becomes CR LF.
+Text EncodeForLine(QStringView text, bool utf8);
+
+} // namespace brenmar

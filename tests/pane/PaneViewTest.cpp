@@ -1,0 +1,200 @@
+// The pane as a view: what it shows while lines arrive, after a resize and a font change, and
+// what typing, an input method, a selection, undo and assistive technology get from it.
+#include "Unit1/OutputPane.h"
+
+#include "QStringPrinter.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brenmar {
+namespace {
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+std::unique_ptr<OutputPane> ShownPane(QSize size = {400, 200}) {
+    auto pane = std::make_unique<OutputPane>();
+    pane->resize(size);
+    pane->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    return pane;
+}
+
+QRect CaretRect(const OutputPane& pane) {
+    return pane.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+}
+
+bool ShowsCaret(const OutputPane& pane) {
+    return pane.rect().contains(CaretRect(pane));
+}
+
+TEST(PaneView, FollowsTheEndWhileLinesArrive) {
+    auto pane = ShownPane();
+    for (int event = 0; event < 50; ++event) {
+        std::vector<Text> lines;
+        for (int i = 0; i < 40; ++i) {
+            lines.push_back("line " + std::to_string(event * 40 + i) + "\r");
+        }
+        pane->appendLines(lines);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(pane->lineCount(), 2001);
+    QScrollBar* bar = pane->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 1900);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(ShowsCaret(*pane));
+
+    // Scrolled up, the view stays where the user put it until the next lines arrive.
+    bar->setValue(10);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 10);
+    EXPECT_FALSE(ShowsCaret(*pane));
+    pane->appendLines({"last"});
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(ShowsCaret(*pane));
+}
+
+TEST(PaneView, WrapsAtTheWidthAndFollowsResizeAndFont) {
+    auto pane = ShownPane({600, 300});
+    const Text longLine = std::string(60, 'w') + " " + std::string(60, 'x') + "\r";
+    pane->setText("top\r\n" + longLine);
+    pane->select({1, 121}, {1, 121});
+    const QRect wide = CaretRect(*pane);
+
+    pane->resize(200, 300);
+    QApplication::processEvents();
+    const QRect narrow = CaretRect(*pane);
+    EXPECT_GT(narrow.top(), wide.top() + wide.height()); // the same place, several rows down
+    EXPECT_EQ(pane->text(), "top\r\n" + longLine);
+
+    QFont larger = pane->font();
+    larger.setPixelSize(QFontInfo(pane->font()).pixelSize() * 2);
+    pane->setFont(larger);
+    QApplication::processEvents();
+    const QRect bigger = CaretRect(*pane);
+    EXPECT_GT(bigger.height(), narrow.height());
+    EXPECT_EQ(pane->shownLine(1).size(), 121);
+}
+
+TEST(PaneView, InputMethodComposesAndCommitsJapanese) {
+    for (const bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8 line" : "code page 932 line");
+        const Text line = utf8 ? "\xE6\x97\xA5\r" : "\x93\xFA\r"; // 日
+        auto pane = ShownPane();
+        pane->appendLines({line});
+        pane->select({0, 1}, {0, 1});
+
+        QInputMethodEvent composing(U("ほん"), {{QInputMethodEvent::Cursor, 2, 1, {}}});
+        QApplication::sendEvent(pane.get(), &composing);
+        EXPECT_EQ(pane->text(), line + "\r\n"); // nothing is written while composing
+        EXPECT_EQ(pane->inputMethodQuery(Qt::ImSurroundingText).toString(), U("日"));
+        EXPECT_EQ(pane->inputMethodQuery(Qt::ImCursorPosition).toInt(), 1);
+        EXPECT_TRUE(pane->inputMethodQuery(Qt::ImEnabled).toBool());
+
+        QInputMethodEvent commit;
+        commit.setCommitString(U("本語"));
+        QApplication::sendEvent(pane.get(), &commit);
+        const Text written =
+            utf8 ? "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r" : "\x93\xFA\x96\x7B\x8C\xEA\r";
+        EXPECT_EQ(pane->text(), written + "\r\n");
+        EXPECT_EQ(pane->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+        pane->undo();
+        EXPECT_EQ(pane->text(), line + "\r\n");
+    }
+}
+
+TEST(PaneView, SelectionAcrossEncodingsIsCopiedAsShown) {
+    auto pane = ShownPane();
+    pane->appendLines({"[\xE7\x8A\xB6\xE6\x85\x8B] \xE6\x97\xA5\xE6\x9C\xAC\r", // UTF-8
+                       "\x93\xFA\x96\x7B\x8C\xEA\r",                            // Shift_JIS
+                       std::string(70000, 'z')});
+    pane->setFocus();
+    pane->select({0, 5}, {0, 5});
+    QTest::keyClick(pane.get(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(pane.get(), Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(pane.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(pane.get(), Qt::Key_Right, Qt::ShiftModifier);
+    pane->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), U("日本\n日本"));
+
+    // A shortened line is copied as shown; deleting through its " …" takes its hidden rest.
+    pane->select({1, 2}, {2, 3});
+    EXPECT_EQ(pane->selectedText(), U("語\nzzz"));
+    pane->select({2, 65536}, {2, 65538});
+    EXPECT_EQ(pane->selectedText(), U(" …"));
+    pane->deleteSelection();
+    EXPECT_EQ(pane->text(), "[\xE7\x8A\xB6\xE6\x85\x8B] \xE6\x97\xA5\xE6\x9C\xAC\r\r\n"
+                            "\x93\xFA\x96\x7B\x8C\xEA\r\r\n" +
+                                std::string(65536, 'z') + "\r\n");
+    pane->undo();
+    EXPECT_EQ(pane->lineCount(), 4);
+    EXPECT_EQ(pane->text().size(), 18u + 9u + 70002u);
+}
+
+TEST(PaneView, UndoTakesBackTypingUntilLinesArrive) {
+    auto pane = ShownPane();
+    pane->setText("BrenmarWhois\r\n");
+    pane->setFocus();
+    QTest::keyClick(pane.get(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(pane.get(), QStringLiteral("ab"));
+    QTest::keyClick(pane.get(), Qt::Key_Return);
+    QTest::keyClicks(pane.get(), QStringLiteral("c"));
+    QTest::keyClick(pane.get(), Qt::Key_Backspace);
+    EXPECT_EQ(pane->text(), "BrenmarWhois\r\nab\r\n");
+    EXPECT_TRUE(pane->isUndoAvailable());
+    pane->undo(); // the Backspace
+    EXPECT_EQ(pane->text(), "BrenmarWhois\r\nab\r\nc");
+    pane->undo(); // the typing, line break included
+    EXPECT_EQ(pane->text(), "BrenmarWhois\r\n");
+    EXPECT_FALSE(pane->isUndoAvailable());
+
+    QTest::keyClicks(pane.get(), QStringLiteral("typed"));
+    pane->appendLines({"arrived"});
+    EXPECT_FALSE(pane->isUndoAvailable());
+    pane->undo();
+    EXPECT_EQ(pane->text(), "BrenmarWhois\r\ntyped\r\narrived");
+}
+
+TEST(PaneView, AssistiveTechnologyReadsTheShownText) {
+    auto pane = ShownPane();
+    pane->appendLines({"\xE6\x97\xA5\r", "\x93\xFA\x96\x7B", "abc"});
+    QAccessibleInterface* pane11y = QAccessible::queryAccessibleInterface(pane.get());
+    ASSERT_NE(pane11y, nullptr);
+    QAccessibleTextInterface* text = pane11y->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 9);
+    EXPECT_EQ(text->text(0, 9), U("日\n日本\nabc\n"));
+    EXPECT_EQ(pane11y->role(), QAccessible::EditableText);
+    EXPECT_TRUE(pane11y->state().multiLine);
+
+    text->setSelection(0, 2, 5);
+    EXPECT_EQ(pane->selectedText(), U("日本\n"));
+    int start = 0;
+    int end = 0;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 5);
+    EXPECT_EQ(text->cursorPosition(), 5);
+
+    QAccessibleEditableTextInterface* editable = pane11y->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    editable->insertText(6, U("語"));
+    EXPECT_EQ(pane->text(), "\xE6\x97\xA5\r\r\n\x93\xFA\x96\x7B\r\na\x8C\xEA"
+                            "bc\r\n");
+}
+
+} // namespace
+} // namespace brenmar
