@@ -231,7 +231,7 @@ OutputPane::LineView& OutputPane::lineView(std::size_t line) const {
         y += row.height();
     }
     view.layout.endLayout();
-    view.height = std::max(static_cast<int>(std::ceil(y)), fontMetrics().lineSpacing());
+    view.height = std::max(static_cast<int>(std::lround(y)), 1);
     return view;
 }
 

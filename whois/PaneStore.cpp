@@ -32,7 +32,7 @@ std::size_t FindLineBreak(TextView bytes, std::size_t from) {
     return TextView::npos;
 }
 
-PaneStore::PaneStore() : marks_{0}, lineFlags_{0} {}
+PaneStore::PaneStore() : marks_{0}, lineFlags_(1, false) {}
 
 std::size_t PaneStore::lineStart(std::size_t line) const {
     std::size_t start = marks_[line / K];
@@ -77,7 +77,7 @@ void PaneStore::setText(TextView text) {
     bytes_.clear();
     lineCount_ = 1;
     marks_.assign(1, 0);
-    lineFlags_.assign(1, 0);
+    lineFlags_.assign(1, false);
     replace(0, 0, text.substr(0, text.find('\0')), nullptr, Arriving);
 }
 
@@ -255,9 +255,8 @@ std::string PaneStore::fault() const {
                    std::to_string(starts[line]);
         }
         const std::size_t end = line + 1 < lineCount_ ? starts[line + 1] - 2 : size();
-        if (lineFlags_[line] > 1 ||
-            (lineFlags_[line] == 1 &&
-             !IsWellFormedUtf8(bytes().substr(starts[line], end - starts[line])))) {
+        if (lineFlags_[line] &&
+            !IsWellFormedUtf8(bytes().substr(starts[line], end - starts[line]))) {
             return "line " + std::to_string(line) + " shown as UTF-8 is no UTF-8";
         }
     }

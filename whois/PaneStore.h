@@ -14,7 +14,7 @@ namespace brenmar {
 // lines, so that a view can reach any line without a copy of the text in another form.
 //
 // Only every LinesPerMark-th line start is kept; the others are found by scanning at most that
-// many lines on from it. With one byte of state a line, a flood of empty lines costs about a
+// many lines on from it. With a bit of state a line, a flood of empty lines costs well under a
 // byte a line on top of the text.
 //
 // Each line remembers whether it is shown as UTF-8: set from its bytes when the line arrives,
@@ -36,7 +36,7 @@ class PaneStore {
     TextView line(std::size_t line) const;
     // The line holding `offset`; an offset on a CR LF belongs to the line the CR LF ends.
     std::size_t lineOf(std::size_t offset) const;
-    bool shownAsUtf8(std::size_t line) const { return lineFlags_[line] != 0; }
+    bool shownAsUtf8(std::size_t line) const { return lineFlags_[line]; }
 
     // Replaces everything by `text` up to its first 0x00; nothing is left to undo.
     void setText(TextView text);
@@ -76,8 +76,8 @@ class PaneStore {
     std::size_t lineCount_ = 1;
     // marks_[i]: where line i * LinesPerMark starts.
     std::vector<std::size_t> marks_;
-    // 1 when the line is shown as UTF-8.
-    std::vector<std::uint8_t> lineFlags_;
+    // Whether each line is shown as UTF-8: a bit a line.
+    std::vector<bool> lineFlags_;
     std::vector<UndoStep> undo_;
 };
 
