@@ -1,57 +1,18 @@
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "whois/Exceptions.h"
 
 namespace brenmar {
 
-// The platform's error classes. Messages are UTF-8 display text: they name file system paths,
-// which are UTF-8 on Linux, and are shown by the toolkit as they are.
-class Exception : public std::runtime_error {
-  public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
-    std::string message() const { return what(); }
-};
-
-// Silent: the error display shows nothing for it.
-class EAbort : public Exception {
-  public:
-    EAbort() : Exception("Operation aborted") {}
-};
+// The error classes of the platform layer itself, beside the core's.
 
 class ESocketError : public Exception {
     using Exception::Exception;
 };
 
-class EFOpenError : public Exception {
-  public:
-    explicit EFOpenError(const std::string& path)
-        : Exception("ファイル " + path + " は開けません") {}
-};
-
-class EFCreateError : public Exception {
-  public:
-    explicit EFCreateError(const std::string& path)
-        : Exception("ファイル " + path + " を作成できません") {}
-};
-
-class EReadError : public Exception {
-  public:
-    EReadError() : Exception("ストリームからの読み込みエラー") {}
-};
-
-class EWriteError : public Exception {
-  public:
-    EWriteError() : Exception("ストリームへの書き込みエラー") {}
-};
-
 class EInvalidGraphic : public Exception {
   public:
     EInvalidGraphic() : Exception("ビットマップイメージが不正です") {}
-};
-
-class EStringListError : public Exception {
-    using Exception::Exception;
 };
 
 } // namespace brenmar

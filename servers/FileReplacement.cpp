@@ -1,7 +1,7 @@
 #include "servers/FileReplacement.h"
 
-#include "platform/Exceptions.h"
 #include "servers/WriteAll.h"
+#include "whois/Exceptions.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,9 +1,9 @@
 #include "servers/ServerList.h"
 
-#include "platform/Exceptions.h"
 #include "servers/RegularFile.h"
 #include "servers/TextListFile.h"
 #include "whois/Cp932Text.h"
+#include "whois/Exceptions.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #include "servers/TextListFile.h"
 
-#include "platform/Exceptions.h"
 #include "servers/FileReplacement.h"
+#include "whois/Exceptions.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -2,8 +2,8 @@
 // (nothing of its own, and the earlier content whole) and what a success keeps of the target.
 #include "servers/FileReplacement.h"
 
-#include "platform/Exceptions.h"
 #include "tests/servers/TestFiles.h"
+#include "whois/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "servers/ServerList.h"
 
-#include "platform/Exceptions.h"
 #include "servers/TextListFile.h"
 #include "tests/servers/TestFiles.h"
+#include "whois/Exceptions.h"
 
 #include <gtest/gtest.h>
 
