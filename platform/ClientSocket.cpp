@@ -112,10 +112,14 @@ void ClientSocket::startAttempt() {
     }
     readNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
     readNotifier_->setEnabled(false);
-    connect(readNotifier_, &QSocketNotifier::activated, this, [this] { readableNotified(); });
+    // Every entry from the event loop goes through the event guard, so that a failure the socket
+    // raises is shown as every other error is.
+    connect(readNotifier_, &QSocketNotifier::activated, this,
+            [this] { GuardEvent([this] { readableNotified(); }); });
     writeNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Write, this);
     writeNotifier_->setEnabled(false);
-    connect(writeNotifier_, &QSocketNotifier::activated, this, [this] { writableNotified(); });
+    connect(writeNotifier_, &QSocketNotifier::activated, this,
+            [this] { GuardEvent([this] { writableNotified(); }); });
     phase_ = Phase::LookingUp;
     const unsigned attempt = attempt_;
 
@@ -141,7 +145,7 @@ void ClientSocket::startAttempt() {
     }
     try {
         lookup_.start(host_, [this, attempt](const LookupResult& result) {
-            lookupFinished(attempt, result);
+            GuardEvent([&] { lookupFinished(attempt, result); });
         });
     } catch (const std::system_error&) {
         abandonAttempt();
@@ -200,13 +204,13 @@ void ClientSocket::connected() {
 
 void ClientSocket::connectFailed(int winsockError) {
     abandonAttempt();
-    GuardEvent([&] { raiseError(ErrorEvent::Connect, winsockError); });
+    raiseError(ErrorEvent::Connect, winsockError);
 }
 
 void ClientSocket::failBeforeConnect(int winsockError, const char* callName) {
     abandonAttempt();
     notify(&SocketEvents::CSDisconnect);
-    ShowException(ESocketError(FailingCallMessage(winsockError, callName)));
+    throw ESocketError(FailingCallMessage(winsockError, callName));
 }
 
 void ClientSocket::readableNotified() {
@@ -225,7 +229,7 @@ void ClientSocket::readableNotified() {
         // A close that carries an error: the connection is released rather than left counted
         // as up with nothing more to come.
         abandonAttempt();
-        GuardEvent([&] { raiseError(ErrorEvent::Disconnect, WinsockErrorFromErrno(error)); });
+        raiseError(ErrorEvent::Disconnect, WinsockErrorFromErrno(error));
         break;
     case Readable::Nothing:
         break;
@@ -282,7 +286,7 @@ void ClientSocket::flushUnsent() {
     std::size_t sent = 0;
     const int error = SendAvailable(fd_, TextView(unsent_).substr(unsentFrom_), sent);
     if (error != 0) {
-        GuardEvent([&] { closeWithError(ErrorEvent::Send, WinsockErrorFromErrno(error)); });
+        closeWithError(ErrorEvent::Send, WinsockErrorFromErrno(error));
         return;
     }
     unsentFrom_ += sent;
