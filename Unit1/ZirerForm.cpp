@@ -122,30 +122,6 @@ void TZirerForm::ToolButton11Click(QObject* /*Sender*/) {
     exchange_.ToolButton11Click();
 }
 
-void TZirerForm::CSLookup() {
-    exchange_.CSLookup();
-}
-
-void TZirerForm::CSConnecting() {
-    exchange_.CSConnecting();
-}
-
-void TZirerForm::CSConnect() {
-    exchange_.CSConnect();
-}
-
-void TZirerForm::CSRead() {
-    exchange_.CSRead();
-}
-
-void TZirerForm::CSDisconnect() {
-    exchange_.CSDisconnect();
-}
-
-void TZirerForm::CSError(ErrorEvent kind, int& errorCode) {
-    exchange_.CSError(kind, errorCode);
-}
-
 void TZirerForm::ToolButton1Click(QObject* /*Sender*/) {
     AddServer(serverItems_, serverText(), korvanePath_);
 }

@@ -31,7 +31,7 @@ class StandardEditActions;
 
 // The main window: query box, server box, output pane and status bar, the menus that drop down
 // from the buttons of its control bar, and the whois exchange that binds them to the socket.
-class TZirerForm : public QMainWindow, public SocketEvents, private ExchangeWindow {
+class TZirerForm : public QMainWindow, private ExchangeWindow {
     Q_OBJECT
   public:
     // Builds the layout, then fills the server box's list from the user's "Korvane.LST" or else
@@ -85,16 +85,12 @@ class TZirerForm : public QMainWindow, public SocketEvents, private ExchangeWind
     SaveDialog* SD;
     FontDialog* FD;
 
-    // Handlers, each bound to its event by the layout.
+    // Handlers, each bound to its event by the layout. The socket's events (CSLookup,
+    // CSConnecting, CSConnect, CSRead, CSDisconnect, CSError) go to the exchange's handlers of
+    // those names directly.
     void VerInfoExecute(QObject* Sender);
     void ExitExecute(QObject* Sender);
     void ToolButton11Click(QObject* Sender);
-    void CSLookup() override;
-    void CSError(ErrorEvent kind, int& errorCode) override;
-    void CSConnecting() override;
-    void CSConnect() override;
-    void CSDisconnect() override;
-    void CSRead() override;
     void ToolButton1Click(QObject* Sender);
     void ToolButton2Click(QObject* Sender);
     void SaveFileAsExecute(QObject* Sender);

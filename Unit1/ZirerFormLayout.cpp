@@ -287,7 +287,7 @@ void TZirerForm::bindHandlers() {
     for (QToolButton* button : {ToolButton4, ToolButton5, ToolButton6, ToolButton7}) {
         button->installEventFilter(this);
     }
-    CS->setEvents(this);
+    CS->setEvents(&exchange_);
 }
 
 } // namespace brenmar
