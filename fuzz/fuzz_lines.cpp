@@ -1,5 +1,6 @@
-// The line cutting: the bytes after the first one are the reply, the first byte seeds the
-// split points. Any split of the same bytes must give the same lines and the same rest.
+// The line cutting: the bytes after the first one are the reply, cut once as it arrives in one
+// read event and once in pieces of 1 to 17 bytes whose sizes the first byte seeds. Both must
+// give the same lines and the same rest.
 #include "whois/ReceiveBuffer.h"
 
 #include <cstdlib>
@@ -11,13 +12,18 @@ struct Cut {
     brenmar::Text rest;
 };
 
+// The reply in one piece when `seed` is 0, else in pieces drawn from it.
 Cut CutInPieces(brenmar::TextView reply, unsigned seed) {
+    const bool whole = seed == 0;
     brenmar::ReceiveBuffer buffer;
     Cut cut;
     std::size_t pos = 0;
     while (pos < reply.size()) {
-        seed = seed * 1103515245u + 12345u;
-        const std::size_t piece = seed == 0 ? reply.size() : 1 + (seed >> 16) % 17;
+        std::size_t piece = reply.size();
+        if (!whole) {
+            seed = seed * 1103515245u + 12345u;
+            piece = 1 + (seed >> 16) % 17;
+        }
         buffer.append(brenmar::Text(reply.substr(pos, piece)));
         pos += piece;
         while (auto line = buffer.cutLine()) {
