@@ -88,6 +88,7 @@ void OutputPane::appendLines(const std::vector<Text>& lines) {
     store_.appendLines(lines);
     // Lines before the last one are as they were; nothing new is laid out until it is seen.
     layouts_.erase(oldLines - 1);
+    characterStarts_.resize(std::min(characterStarts_.size(), oldLines));
     caret_ = anchor_ = store_.size();
     followEnd_ = true;
     scheduleRefresh();
@@ -114,7 +115,6 @@ void OutputPane::appendLines(const std::vector<Text>& lines) {
             text += decodedLine(line);
         }
         text.remove(0, lastLineBefore);
-        characters_ = charactersBefore + static_cast<int>(text.size());
         QAccessibleTextInsertEvent inserted(this, charactersBefore, text);
         QAccessible::updateAccessibility(&inserted);
     }
@@ -285,51 +285,53 @@ OutputPane::ByteRange OutputPane::selectedBytes() const {
 
 // Character offsets for assistive technology
 
+// Where each line begins in the characters over the whole text, and one past the end: kept
+// while assistive technology asks, dropped by an edit, extended by arriving lines.
+const std::vector<int>& OutputPane::characterStarts() const {
+    if (characterStarts_.empty()) {
+        characterStarts_.push_back(0);
+    }
+    characterStarts_.reserve(store_.lineCount() + 1);
+    while (characterStarts_.size() < store_.lineCount() + 1) {
+        const std::size_t line = characterStarts_.size() - 1;
+        characterStarts_.push_back(characterStarts_.back() +
+                                   static_cast<int>(decodedLine(line).size()) + 1);
+    }
+    return characterStarts_;
+}
+
 int OutputPane::characterCount() const {
-    if (characters_ >= 0) {
-        return characters_;
-    }
-    int count = 0;
-    for (std::size_t line = 0; line < store_.lineCount(); ++line) {
-        count += static_cast<int>(decodedLine(line).size()) + (line > 0 ? 1 : 0);
-    }
-    characters_ = count;
-    return count;
+    return characterStarts().back() - 1;
 }
 
 int OutputPane::characterOffsetOf(Position position) const {
-    int offset = 0;
-    for (int line = 0; line < position.line; ++line) {
-        offset += static_cast<int>(decodedLine(static_cast<std::size_t>(line)).size()) + 1;
-    }
-    return offset + position.column;
+    return characterStarts()[static_cast<std::size_t>(position.line)] + position.column;
 }
 
 OutputPane::Position OutputPane::positionAtCharacter(int offset) const {
-    for (int line = 0; line < lineCount(); ++line) {
-        const int length = static_cast<int>(decodedLine(static_cast<std::size_t>(line)).size());
-        if (offset <= length || line + 1 == lineCount()) {
-            return {line, std::clamp(offset, 0, length)};
-        }
-        offset -= length + 1;
-    }
-    return {};
+    const std::vector<int>& starts = characterStarts();
+    const auto after = std::upper_bound(starts.begin(), starts.end() - 1, offset);
+    const int line = std::max(static_cast<int>(after - starts.begin()) - 1, 0);
+    const auto at = static_cast<std::size_t>(line);
+    return {line, std::clamp(offset - starts[at], 0, starts[at + 1] - starts[at] - 1)};
 }
 
 QString OutputPane::shownText(int fromOffset, int toOffset) const {
+    const std::vector<int>& starts = characterStarts();
     QString text;
-    int offset = 0;
-    for (int line = 0; line < lineCount() && offset < toOffset; ++line) {
-        QString shown = decodedLine(static_cast<std::size_t>(line));
+    for (auto line = static_cast<std::size_t>(positionAtCharacter(fromOffset).line);
+         line < store_.lineCount() && starts[line] - 1 < toOffset; ++line) {
+        QString shown = decodedLine(line);
+        int base = starts[line];
         if (line > 0) {
             shown.prepend(u'\n');
+            --base;
         }
-        const int start = std::max(fromOffset - offset, 0);
-        const int end = std::min(toOffset - offset, static_cast<int>(shown.size()));
+        const int start = std::max(fromOffset - base, 0);
+        const int end = std::min(toOffset - base, static_cast<int>(shown.size()));
         if (end > start) {
             text += QStringView(shown).mid(start, end - start);
         }
-        offset += static_cast<int>(shown.size());
     }
     return text;
 }
@@ -752,7 +754,7 @@ void OutputPane::selectWordAt(std::size_t offset) {
 
 void OutputPane::afterChange(std::size_t oldLines, bool couldUndo) {
     wantedX_ = -1;
-    characters_ = -1;
+    characterStarts_.clear();
     emit textChanged();
     if (store_.lineCount() != oldLines) {
         emit lineCountChanged(lineCount());

@@ -141,6 +141,7 @@ class OutputPane : public QAbstractScrollArea {
 
     LineView& lineView(std::size_t line) const;
     QString decodedLine(std::size_t line) const;
+    const std::vector<int>& characterStarts() const;
     void dropLayouts();
     int textWidth() const;
     Position positionOf(std::size_t offset) const;
@@ -176,8 +177,7 @@ class OutputPane : public QAbstractScrollArea {
     // The x the caret keeps while moving up and down.
     int wantedX_ = -1;
     mutable std::unordered_map<std::size_t, std::unique_ptr<LineView>> layouts_;
-    // The number of shown characters, lines joined by one, or -1 until asked for.
-    mutable int characters_ = -1;
+    mutable std::vector<int> characterStarts_;
     int layoutWidth_ = -1;
 
     QString preedit_;

@@ -194,6 +194,15 @@ TEST(PaneView, AssistiveTechnologyReadsTheShownText) {
     editable->insertText(6, U("語"));
     EXPECT_EQ(pane->text(), "\xE6\x97\xA5\r\r\n\x93\xFA\x96\x7B\r\na\x8C\xEA"
                             "bc\r\n");
+    EXPECT_EQ(text->characterCount(), 10);
+    EXPECT_EQ(text->text(5, 10), U("a語bc\n"));
+
+    // Lines that arrive extend what is read, from where the text ended.
+    pane->appendLines({"\xE6\x9C\xAC", "xyz"});
+    EXPECT_EQ(text->characterCount(), 16);
+    EXPECT_EQ(text->text(8, 16), U("c\n本\nxyz\n"));
+    text->setCursorPosition(12);
+    EXPECT_EQ(pane->caret(), OutputPane::Position({4, 0}));
 }
 
 } // namespace
