@@ -32,13 +32,18 @@ TZirerForm* ZirerForm = nullptr;
 
 namespace {
 
+// Character 13 comes only from Enter with no modifier (the keypad's Enter included); a key with
+// Ctrl, Alt or Shift, or another key that the platform gives a CR or LF, is no character here.
 std::optional<char> KeyCharacter(const QKeyEvent& event) {
-    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
-        !event.modifiers().testFlag(Qt::ControlModifier)) {
-        return '\r';
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        if ((event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            return '\r';
+        }
+        return std::nullopt;
     }
     const QString typed = event.text();
-    if (typed.size() == 1 && typed.front().unicode() < 0x80) {
+    if (typed.size() == 1 && typed.front().unicode() < 0x80 && typed.front() != u'\r' &&
+        typed.front() != u'\n') {
         return static_cast<char>(typed.front().unicode());
     }
     return std::nullopt;
@@ -149,6 +154,10 @@ void TZirerForm::ToolButton13Click(QObject* /*Sender*/) {
 
 void TZirerForm::CMarkClick(QObject* /*Sender*/) {
     OpenWebAddress(MakerWebAddress);
+}
+
+void TZirerForm::StopQueryExecute(QObject* /*Sender*/) {
+    exchange_.Stop();
 }
 
 Text TZirerForm::queryText() const {

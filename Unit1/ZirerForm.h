@@ -13,6 +13,7 @@ class QAction;
 class QComboBox;
 class QLineEdit;
 class QMenu;
+class QShortcut;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
@@ -98,6 +99,8 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     void InputDataKeyPress(QObject* Sender, char& Key);
     void ToolButton13Click(QObject* Sender);
     void CMarkClick(QObject* Sender);
+    // Escape in the window: ends the query that is looking up, connecting or receiving.
+    void StopQueryExecute(QObject* Sender);
 
   protected:
     bool event(QEvent* event) override;
@@ -120,6 +123,8 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     void setStatusText(const std::string& utf8) override;
     void appendLines(const std::vector<Text>& lines) override;
 
+    // Escape while the window is active; a menu or dialog that is open takes its own Escape.
+    QShortcut* stopKey_ = nullptr;
     WhoisExchange exchange_;
     // The server box's list as code page 932 texts; the box shows each entry decoded.
     ServerListItems serverItems_;

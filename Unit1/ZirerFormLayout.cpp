@@ -7,6 +7,7 @@
 #include "Unit1/EditActions.h"
 #include "Unit1/ImageList.h"
 #include "Unit1/MenuButton.h"
+#include "Unit1/OneLineEdit.h"
 #include "Unit1/OutputPane.h"
 #include "Unit1/ScreenReaderNames.h"
 #include "platform/Application.h"
@@ -23,6 +24,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -227,6 +229,7 @@ void TZirerForm::buildControlBar() {
     // for a list file of megabytes holds the window up for minutes, is never needed.
     ServerList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     static_cast<QListView*>(ServerList->view())->setUniformItemSizes(true);
+    MakeOneLineEdit(*ServerList->lineEdit());
     ServerList->setEditText(U(DefaultWhoisServer));
     ToolBar1->addWidget(ServerList);
     ToolButton3 = ToolBar1->addSeparator();
@@ -240,6 +243,7 @@ void TZirerForm::buildControlBar() {
     InputData = new QLineEdit;
     InputData->setObjectName(QStringLiteral("InputData"));
     InputData->setToolTip(U("検索データ"));
+    MakeOneLineEdit(*InputData);
     InputData->setFixedWidth(258);
     InputDataBand->addWidget(InputData);
 
@@ -283,6 +287,8 @@ void TZirerForm::bindHandlers() {
     connect(ToolButton13, &QToolButton::clicked, this,
             Guarded([this] { ToolButton13Click(ToolButton13); }));
     connect(CMark, &LogoImage::clicked, this, Guarded([this] { CMarkClick(CMark); }));
+    stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(stopKey_, &QShortcut::activated, this, Guarded([this] { StopQueryExecute(stopKey_); }));
     InputData->installEventFilter(this);
     for (QToolButton* button : {ToolButton4, ToolButton5, ToolButton6, ToolButton7}) {
         button->installEventFilter(this);

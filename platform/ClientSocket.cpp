@@ -104,6 +104,14 @@ bool ClientSocket::active() const {
     return phase_ == Phase::Connected;
 }
 
+bool ClientSocket::attemptRunning() const {
+    return phase_ != Phase::Idle;
+}
+
+void ClientSocket::abort() {
+    abandonAttempt();
+}
+
 void ClientSocket::startAttempt() {
     abandonAttempt();
     fd_ = OpenStreamSocket();

@@ -31,6 +31,8 @@ class ClientSocket : public QObject, public ClientSocketApi {
     void setPort(int port) override;
     void setActive(bool active) override;
     bool active() const override;
+    bool attemptRunning() const override;
+    void abort() override;
     void sendText(const Text& bytes) override;
     Text remoteAddress() const override;
     Text receiveText() override;

@@ -41,4 +41,12 @@ TextView ReceiveBuffer::pending() const {
     return TextView(bytes_).substr(start_);
 }
 
+Text ReceiveBuffer::takeRest() {
+    Text rest(pending());
+    bytes_.clear();
+    start_ = 0;
+    scanned_ = 0;
+    return rest;
+}
+
 } // namespace brenmar

@@ -8,7 +8,7 @@
 namespace brenmar {
 
 // Received bytes cut into lines at each LF. The bytes after the last LF stay for the next
-// append, whichever reply brings them; nothing empties the buffer. Appending and cutting take
+// append until the reply ends and they are taken as its last line. Appending and cutting take
 // time linear in the bytes received, however they are split.
 class ReceiveBuffer {
   public:
@@ -18,6 +18,8 @@ class ReceiveBuffer {
     std::optional<TextView> cutLine();
     // The bytes after the last LF cut so far.
     TextView pending() const;
+    // The bytes after the last LF, taken off: the buffer is empty afterwards.
+    Text takeRest();
 
   private:
     Text bytes_;

@@ -39,6 +39,11 @@ class ClientSocketApi {
     // true starts a new attempt (raising CSLookup before it returns) unless already active.
     virtual void setActive(bool active) = 0;
     virtual bool active() const = 0;
+    // True from the start of an attempt (lookup, connect) until its connection has ended.
+    virtual bool attemptRunning() const = 0;
+    // Ends the running attempt or connection at once and closes it; no further event of it
+    // reaches a handler.
+    virtual void abort() = 0;
     virtual void sendText(const Text& bytes) = 0;
     // Dotted IPv4 address of the peer, empty when not connected.
     virtual Text remoteAddress() const = 0;

@@ -31,8 +31,19 @@ void WhoisExchange::ToolButton11Click() {
     socket_.setActive(true);
 }
 
+void WhoisExchange::Stop() {
+    if (!socket_.attemptRunning()) {
+        return;
+    }
+    socket_.abort();
+    endReply();
+    showStatus("中断しました");
+}
+
+// Each attempt is a new exchange.
 void WhoisExchange::CSLookup() {
-    window_.setStatusText("サーバーを検索中");
+    errorShown_ = false;
+    showStatus("サーバーを検索中");
 }
 
 void WhoisExchange::CSConnecting() {}
@@ -42,7 +53,7 @@ void WhoisExchange::CSConnect() {
     Text line = window_.queryText();
     line.append(QueryLineEnd);
     socket_.sendText(line);
-    window_.setStatusText("Connected " + socket_.remoteAddress());
+    showStatus("Connected " + socket_.remoteAddress());
 }
 
 void WhoisExchange::CSRead() {
@@ -57,14 +68,31 @@ void WhoisExchange::CSRead() {
 }
 
 void WhoisExchange::CSDisconnect() {
+    endReply();
     // The status text users have always seen, spelling included.
-    window_.setStatusText("Disconneted");
+    showStatus("Disconneted");
 }
 
-// Every kind of error reads the same; clearing the code marks it handled.
+// Every kind of error reads the same; clearing the code marks it handled. Every error ends the
+// connection.
 void WhoisExchange::CSError(ErrorEvent /*kind*/, int& errorCode) {
-    window_.setStatusText("エラーが発生しました。ErrorCode=" + std::to_string(errorCode));
+    endReply();
+    showStatus("エラーが発生しました。ErrorCode=" + std::to_string(errorCode));
+    errorShown_ = true;
     errorCode = 0;
+}
+
+void WhoisExchange::showStatus(const std::string& utf8) {
+    if (!errorShown_) {
+        window_.setStatusText(utf8);
+    }
+}
+
+void WhoisExchange::endReply() {
+    Text rest = receiveBuffer_.takeRest();
+    if (!rest.empty()) {
+        window_.appendLines({DecodeJisText(rest)});
+    }
 }
 
 TextView WhoisExchange::pendingBytes() const {

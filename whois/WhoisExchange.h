@@ -19,6 +19,8 @@ class WhoisExchange : public SocketEvents {
     void InputDataKeyPress(char& key);
     // The start request: host from the server text, port 43, activate.
     void ToolButton11Click();
+    // Ends a query that is looking up, connecting or receiving; does nothing when none runs.
+    void Stop();
 
     void CSLookup() override;
     void CSConnecting() override;
@@ -31,11 +33,16 @@ class WhoisExchange : public SocketEvents {
     TextView pendingBytes() const;
 
   private:
+    void showStatus(const std::string& utf8);
+    // Shows the bytes after the reply's last LF as its last line; the buffer is then empty.
+    void endReply();
+
     ExchangeWindow& window_;
     ClientSocketApi& socket_;
-    // Serves every query of the window's lifetime: a reply's bytes after its last LF begin the
-    // first line of the next reply.
     ReceiveBuffer receiveBuffer_;
+    // Set once the exchange has shown an error: nothing it shows later may make the failure
+    // look like a complete reply.
+    bool errorShown_ = false;
 };
 
 } // namespace brenmar

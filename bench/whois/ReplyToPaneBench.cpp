@@ -35,6 +35,8 @@ class PiecesSocket : public ClientSocketApi {
     void setPort(int) override {}
     void setActive(bool) override {}
     bool active() const override { return true; }
+    bool attemptRunning() const override { return true; }
+    void abort() override {}
     void sendText(const Text&) override {}
     Text remoteAddress() const override { return {}; }
     Text receiveText() override { return taken < pieces.size() ? pieces[taken++] : Text{}; }

@@ -339,7 +339,7 @@ void SaveCommandTest::failureShownWithPathAndPaneKept() {
 
 void SaveCommandTest::savesReplyAsPaneHoldsIt() {
     // Lines end in CR LF or LF; one holds a JIS run (亜, Shift_JIS 88 9F), one bytes that are no
-    // code page 932, one a 0x00; the bytes after the last LF are no line yet.
+    // code page 932, one a 0x00; the bytes after the last LF are the last line once it closes.
     static constexpr char ReplyBytes[] = "Domain Information:\r\n"
                                          "[Name] \x1b$B0!\x1b(B example\r\n"
                                          "bytes \x80\xa0\xfd\xff \x82\r\n"
@@ -354,7 +354,8 @@ void SaveCommandTest::savesReplyAsPaneHoldsIt() {
                           "bytes \x80\xa0\xfd\xff \x82\r\r\n"
                           "cut"
                           "\r\nbare LF line"
-                          "\r\nlast\r");
+                          "\r\nlast\r"
+                          "\r\nno line end yet");
     LoopbackWhoisServer server({ReadQuery(), Send(ToText(reply))}, ServerEnd::Close,
                                ServerPort::Whois);
     SKIP_UNLESS(server.listening(), "port 43 on loopback needs root");

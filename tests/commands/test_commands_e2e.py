@@ -30,12 +30,15 @@ REPLY = (b"Domain Information: [\xe3\x83\x89\xe3\x83\xa1\xe3\x82\xa4\xe3\x83\xb3
 
 
 def pane_text(reply: bytes) -> bytes:
-    """The pane's text after the start-up line and the reply: each line cut at LF, its JIS run
-    turned into Shift_JIS, then CR LF placed so that it starts a line of its own, all of it up
-    to its first 0x00."""
+    """The pane's text after the start-up line and the reply: each line cut at LF (the bytes after
+    the last LF are the last line once the server has closed), its JIS run turned into Shift_JIS,
+    then CR LF placed so that it starts a line of its own, all of it up to its first 0x00."""
     assert reply.count(b"\x1b") == JIS_RUN.count(b"\x1b")
     text = b"BrenmarWhois\r\n"
-    for line in reply.split(b"\n")[:-1]:
+    lines = reply.split(b"\n")
+    if lines[-1] == b"":
+        lines.pop()
+    for line in lines:
         line = line.replace(JIS_RUN, JIS_RUN_SJIS)
         added = line + b"\r\n" if text == b"" or text.endswith(b"\r\n") else b"\r\n" + line
         text += added.split(b"\x00")[0]

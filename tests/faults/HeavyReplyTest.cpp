@@ -98,6 +98,7 @@ void HeavyReplyTest::askAndCheck(const char* fault, const Text& reply) {
     const qint64 received = clock.elapsed();
     const qint64 stall = heartbeat.longestGapMs(); // before the checks below hold the loop up
     model_.receive(reply);
+    model_.endReply();
     const bool same = w_->Info->text() == model_.text();
     qInfo("%s: %zu bytes in %lld ms, statuses [%s], message \"%s\", longest stall %lld ms", fault,
           reply.size(), received, qPrintable(statuses.texts.join(QStringLiteral(" | "))),
@@ -124,6 +125,7 @@ void HeavyReplyTest::followUpQuery(const Text& reply, qint64& stall) {
     stall = heartbeat.longestGapMs();
     qInfo("follow-up: done in %lld ms, longest stall %lld ms", clock.elapsed(), stall);
     model_.receive(reply);
+    model_.endReply();
     QVERIFY(w_->Info->text() == model_.text());
     QVERIFY(TakesTypedKeys(*w_));
 }
@@ -131,7 +133,7 @@ void HeavyReplyTest::followUpQuery(const Text& reply, qint64& stall) {
 void HeavyReplyTest::hundredMegabyteReply() {
     askAndCheck("100 MB reply", LargeReply(100 * Megabyte));
     qint64 stall = 0;
-    followUpQuery("sound server\r\n", stall); // ends the line the large reply left open
+    followUpQuery("sound server\r\n", stall);
     QVERIFY2(stall < AnswerLimitMs,
              qPrintable(QStringLiteral("the window stalled for %1 ms").arg(stall)));
 }
@@ -143,12 +145,11 @@ void HeavyReplyTest::tenMegabyteLineWithoutLineEnd() {
         line += "0123456789 abcdefghij \x1b$B0!\x1b(B ";
     }
     line.resize(10 * Megabyte);
-    // The line stays in the receive buffer: the pane shows nothing of it yet.
+    // The close ends the line: it reaches the pane whole as the reply's last line.
     askAndCheck("10 MB line", line);
-    QCOMPARE(model_.pending().size(), line.size());
-    // The next reply's LF ends it, and it reaches the pane whole.
+    QVERIFY(model_.pending().empty());
     qint64 stall = 0;
-    followUpQuery("\r\nsound server\r\n", stall);
+    followUpQuery("sound server\r\n", stall);
     QVERIFY2(stall < AnswerLimitMs,
              qPrintable(QStringLiteral("the window stalled for %1 ms").arg(stall)));
 }

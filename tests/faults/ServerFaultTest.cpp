@@ -2,7 +2,7 @@
 // window over a real socket: what the status bar and the message boxes show, that the window
 // keeps answering, and that the pane holds what the text model predicts from the bytes sent.
 // Each case ends with a query to a sound server, which shows that the window still works and
-// that nothing received was lost: bytes after the last LF begin that reply's first line.
+// that nothing received was lost: bytes after a reply's last LF are its own last line.
 #include "platform/Application.h"
 #include "platform/ClientSocket.h"
 #include "tests/faults/Heartbeat.h"
@@ -102,7 +102,10 @@ class ServerFaultTest : public QObject {
     void refusedConnection();
     void nameThatDoesNotResolve();
     void resetInTheMiddleOfAReply();
+    void resetRightBehindTheData();
     void acceptsAndNeverAnswers();
+    void escapeStopsASilentServer();
+    void escapeStopsAnEndlessReply();
     void oneByteEveryFewMilliseconds();
     void randomBytesWithNulEscAndCr();
     void closesBeforeTheQueryIsSent();
@@ -149,6 +152,7 @@ void ServerFaultTest::followUpQuery() {
     QVERIFY(QTest::qWaitFor(
         [&] { return sound.done() && w_->Sb->currentMessage() == Disconnected; }, 10000));
     model_.receive(reply);
+    model_.endReply();
     QCOMPARE(w_->Info->text(), model_.text());
     QVERIFY2(
         heartbeat_->longestGapMs() < AnswerLimitMs,
@@ -203,8 +207,29 @@ void ServerFaultTest::resetInTheMiddleOfAReply() {
     report("reset", statuses, answerer.shown);
     QCOMPARE(statuses.texts, QStringList({Lookup, ConnectedTo(server), ErrorStatus(10054)}));
     QVERIFY(!answerer.shown.shown);
+    model_.endReply(); // "a line cut at its end" is shown when the reset ends the reply
     QCOMPARE(w_->Info->text(), model_.text());
-    followUpQuery(); // "a line cut at its end" begins the sound server's first line
+    followUpQuery();
+}
+
+// Data and reset arrive together: the failure may come with the read that takes the data. The
+// reply still ends on the error, with its last line shown.
+void ServerFaultTest::resetRightBehindTheData() {
+    LoopbackWhoisServer server({ReadQuery(), Send(SampleReply)}, ServerEnd::Reset,
+                               ServerPort::Whois);
+    QVERIFY(server.listening());
+    StatusLog statuses(*w_);
+    MessageBoxAnswerer answerer;
+    AskServer(*w_, Latin1(server.address()));
+    QVERIFY(QTest::qWaitFor([&] { return statuses.texts.size() >= 3; }, 10000));
+    QTest::qWait(200); // a later status would come by now
+    report("reset behind the data", statuses, answerer.shown);
+    QCOMPARE(statuses.texts.constLast(), ErrorStatus(10054));
+    QVERIFY(!answerer.shown.shown);
+    model_.receive(SampleReply);
+    model_.endReply();
+    QCOMPARE(w_->Info->text(), model_.text());
+    followUpQuery();
 }
 
 void ServerFaultTest::acceptsAndNeverAnswers() {
@@ -235,6 +260,55 @@ void ServerFaultTest::acceptsAndNeverAnswers() {
     QVERIFY(!w_->isVisible());
     w_.close();
     QVERIFY(QTest::qWaitFor([&] { return server.sawClientClose(); }, 5000));
+}
+
+void ServerFaultTest::escapeStopsASilentServer() {
+    const Text sent = "first line\r\nno line end yet";
+    LoopbackWhoisServer server({ReadQuery(), Send(sent), WaitForRelease()}, ServerEnd::Close,
+                               ServerPort::Whois);
+    QVERIFY(server.listening());
+    StatusLog statuses(*w_);
+    // With no query running Escape does nothing.
+    QTest::keyClick(w_->InputData, Qt::Key_Escape);
+    QVERIFY(statuses.texts.isEmpty());
+
+    AskServer(*w_, Latin1(server.address()));
+    model_.receive(sent);
+    QVERIFY(QTest::qWaitFor([&] { return w_->Info->text() == model_.text(); }, 10000));
+    QTest::keyClick(w_->InputData, Qt::Key_Escape);
+    QCOMPARE(statuses.texts, QStringList({Lookup, ConnectedTo(server), U("中断しました")}));
+    model_.endReply();
+    QCOMPARE(w_->Info->text(), model_.text());
+    QVERIFY(QTest::qWaitFor([&] { return server.sawClientClose(); }, 5000));
+    QTest::qWait(100);
+    QCOMPARE(statuses.texts.size(), 3); // no event of the stopped query comes after
+    followUpQuery();
+}
+
+// A server that never stops sending: Escape ends the reply, which would otherwise grow the
+// pane for as long as the server likes.
+void ServerFaultTest::escapeStopsAnEndlessReply() {
+    std::vector<ServerStep> script{ReadQuery()};
+    const Text piece = Text(4000, 'x') + "\r\n";
+    for (int i = 0; i < 5000; ++i) {
+        script.push_back(Send(piece));
+        script.push_back(Pause(2));
+    }
+    LoopbackWhoisServer server(script, ServerEnd::Close, ServerPort::Whois);
+    QVERIFY(server.listening());
+    StatusLog statuses(*w_);
+    AskServer(*w_, Latin1(server.address()));
+    QVERIFY(QTest::qWaitFor([&] { return w_->Info->text().size() > 100 * piece.size(); }, 10000));
+    w_->Info->setFocus(); // Escape works wherever the focus is in the window
+    QTest::keyClick(w_->Info, Qt::Key_Escape);
+    const Text atStop = w_->Info->text();
+    QCOMPARE(statuses.texts, QStringList({Lookup, ConnectedTo(server), U("中断しました")}));
+    QVERIFY(QTest::qWaitFor([&] { return server.done(); }, 10000)); // its sending failed
+    QTest::qWait(100);
+    QCOMPARE(w_->Info->text(), atStop);
+    QCOMPARE(statuses.texts.size(), 3);
+    model_ = PaneModel(atStop);
+    followUpQuery();
 }
 
 void ServerFaultTest::oneByteEveryFewMilliseconds() {
@@ -270,6 +344,7 @@ void ServerFaultTest::wholeReplyArrives(const char* fault, const Text& reply,
     QCOMPARE(statuses.texts, QStringList({Lookup, ConnectedTo(server), Disconnected}));
     QVERIFY(!answerer.shown.shown);
     model_.receive(reply);
+    model_.endReply();
     QCOMPARE(w_->Info->text(), model_.text());
     followUpQuery();
 }

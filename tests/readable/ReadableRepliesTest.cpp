@@ -157,6 +157,7 @@ void ReadableRepliesTest::saveWritesWhatTheTextModelPredicts() {
     QVERIFY(queried.served);
     PaneModel model(queried.textBefore);
     model.receive(reply.toStdString());
+    model.endReply();
     const Text& predicted = model.text();
     QCOMPARE(queried.window->Info->text(), predicted);
 

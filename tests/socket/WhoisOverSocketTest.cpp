@@ -49,7 +49,7 @@ class WhoisOverSocketTest : public QObject {
 // The exchange always uses port 43.
 void WhoisOverSocketTest::replyInSmallPiecesReachesThePane() {
     const Text recorded = RecordedReply("jprs-domain-google.co.jp.iso2022jp.txt");
-    // A line whose JIS run is 0x3021 (Shift_JIS 88 9F), and bytes that no LF ends yet.
+    // A line whose JIS run is 0x3021 (Shift_JIS 88 9F), and bytes that no LF ends.
     const Text reply = recorded + "\x1B$B0!\x1B(B\r\n" + "tail";
     std::vector<ServerStep> script{ReadQuery()};
     for (std::size_t at = 0, size = 1; at < reply.size(); at += size, size = size % 7 + 1) {
@@ -76,9 +76,11 @@ void WhoisOverSocketTest::replyInSmallPiecesReachesThePane() {
     QCOMPARE(Bytes(server.query()), QByteArray("google.co.jp\r\n"));
     PaneModel whole{Text()};
     whole.receive(reply);
+    whole.endReply(); // "tail" is the last line once the server has closed
     QCOMPARE(Bytes(window.pane.text()), Bytes(whole.text()));
     QVERIFY(window.pane.text().find("\x88\x9F\r\r\n") != Text::npos);
-    QCOMPARE(Bytes(Text(exchange.pendingBytes())), QByteArray("tail"));
+    QVERIFY(window.pane.text().ends_with("\r\ntail\r\n"));
+    QCOMPARE(Bytes(Text(exchange.pendingBytes())), QByteArray());
 }
 
 void WhoisOverSocketTest::refusedConnectionShowsTheErrorNumber() {

@@ -58,6 +58,7 @@ class FakeSocket : public ClientSocketApi {
     Text address = "192.0.2.7";
     std::deque<Text> arrivals;
     std::function<void()> onSend;
+    bool running = false;
 
     void setHost(const Text& host) override {
         if (refuseHost) {
@@ -68,11 +69,19 @@ class FakeSocket : public ClientSocketApi {
     void setPort(int port) override { log_.push_back("port:" + std::to_string(port)); }
     void setActive(bool active) override {
         log_.push_back(active ? "active:true" : "active:false");
+        if (active) {
+            running = true;
+        }
         if (active && events != nullptr) {
             events->CSLookup();
         }
     }
     bool active() const override { return false; }
+    bool attemptRunning() const override { return running; }
+    void abort() override {
+        log_.push_back("abort");
+        running = false;
+    }
     void sendText(const Text& bytes) override {
         log_.push_back("send:" + bytes);
         if (onSend) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 namespace brenmar {
 namespace {
@@ -13,6 +14,15 @@ namespace {
 using test::CallLog;
 using test::ExchangeRig;
 using test::Hex;
+
+std::string LastStatus(const CallLog& log) {
+    for (auto entry = log.rbegin(); entry != log.rend(); ++entry) {
+        if (entry->starts_with("status:")) {
+            return *entry;
+        }
+    }
+    return {};
+}
 
 TEST(WhoisExchange, OneQueryFromEnterToDisconnect) {
     ExchangeRig rig;
@@ -37,11 +47,12 @@ TEST(WhoisExchange, OneQueryFromEnterToDisconnect) {
         "status:Connected 192.0.2.7",
         "lines:1",
         "lines:2",
+        "lines:1", // the reply's last line, which has no LF, when the server closes
         "status:Disconneted",
     };
     EXPECT_EQ(rig.log, expected);
-    EXPECT_EQ(rig.window.pane.text(), "line 1\r\r\nline 2\r\r\nline 3\r\r\n");
-    EXPECT_EQ(rig.exchange.pendingBytes(), "tail");
+    EXPECT_EQ(rig.window.pane.text(), "line 1\r\r\nline 2\r\r\nline 3\r\r\ntail\r\n");
+    EXPECT_EQ(rig.exchange.pendingBytes(), "");
 }
 
 TEST(WhoisExchange, QueryLineIsTheQueryBoxBytesAndCrLf) {
@@ -115,8 +126,8 @@ TEST(WhoisExchange, ErrorShowsTheCodeAndMarksItHandled) {
     }
 }
 
-// A send that fails raises the error and the close inside the send; the connect handler still
-// sets its status afterwards, with the address of a connection that is no longer up.
+// A send that fails raises the error and the close inside the send; the connect handler's own
+// status afterwards must not hide the error.
 TEST(WhoisExchange, QueryLineGoesOutBeforeTheConnectStatus) {
     ExchangeRig rig;
     rig.window.query = "q";
@@ -130,10 +141,38 @@ TEST(WhoisExchange, QueryLineGoesOutBeforeTheConnectStatus) {
     const CallLog expected = {
         "send:q\r\n",
         "status:エラーが発生しました。ErrorCode=10054",
-        "status:Disconneted",
-        "status:Connected ",
     };
     EXPECT_EQ(rig.log, expected);
+}
+
+// However the socket orders the error and the close, and whatever comes after, the exchange
+// ends on its error status; the next attempt shows its own statuses again.
+TEST(WhoisExchange, ErrorStatusStaysUntilTheNextQuery) {
+    struct Row {
+        const char* name;
+        std::function<void(ExchangeRig&)> afterError;
+    };
+    const Row rows[] = {
+        {"a failed receive closes after the error",
+         [](ExchangeRig& rig) { rig.exchange.CSDisconnect(); }},
+        {"an error with the close notification", [](ExchangeRig&) {}},
+        {"a read event that brings nothing", [](ExchangeRig& rig) { rig.receive({""}); }},
+        {"a connect handler finishing late", [](ExchangeRig& rig) { rig.exchange.CSConnect(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ExchangeRig rig;
+        rig.exchange.ToolButton11Click();
+        rig.exchange.CSConnect();
+        rig.receive({"line\r\n"});
+        int code = 10054;
+        rig.exchange.CSError(ErrorEvent::Receive, code);
+        row.afterError(rig);
+        EXPECT_EQ(LastStatus(rig.log), "status:エラーが発生しました。ErrorCode=10054");
+
+        rig.exchange.ToolButton11Click();
+        EXPECT_EQ(LastStatus(rig.log), "status:サーバーを検索中");
+    }
 }
 
 TEST(WhoisExchange, ConnectingChangesNothing) {
@@ -149,24 +188,65 @@ TEST(WhoisExchange, ReadWithoutACompleteLineHandsNothingToThePane) {
     EXPECT_EQ(rig.exchange.pendingBytes(), "abc\r");
 }
 
-// Nothing empties the receive buffer: not the close, not the next start request.
-TEST(WhoisExchange, BytesAfterTheLastLfBeginTheNextReply) {
+// Bytes after a reply's last LF belong to that reply: they are its last line whenever the
+// connection ends, and the next reply starts from an empty buffer.
+TEST(WhoisExchange, ReplyLastLineIsShownWhenTheConnectionEnds) {
+    struct Row {
+        const char* name;
+        std::function<void(ExchangeRig&)> end;
+        const char* status;
+    };
+    const Row rows[] = {
+        {"the server closes", [](ExchangeRig& rig) { rig.exchange.CSDisconnect(); },
+         "status:Disconneted"},
+        {"an error ends the connection",
+         [](ExchangeRig& rig) {
+             int code = 10054;
+             rig.exchange.CSError(ErrorEvent::Disconnect, code);
+         },
+         "status:エラーが発生しました。ErrorCode=10054"},
+        {"the user stops the query", [](ExchangeRig& rig) { rig.exchange.Stop(); },
+         "status:中断しました"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ExchangeRig rig;
+        rig.window.server = "a.example";
+        rig.exchange.ToolButton11Click();
+        rig.exchange.CSConnect();
+        rig.receive({Hex("41 0A 1B 24 42 30 21"), Hex("1B 28 42 0D")});
+        row.end(rig);
+        EXPECT_EQ(rig.exchange.pendingBytes(), "");
+        EXPECT_EQ(rig.log.back(), row.status);
+
+        rig.window.server = "b.example";
+        rig.socket.running = false;
+        rig.exchange.ToolButton11Click();
+        rig.exchange.CSConnect();
+        rig.receive({Hex("44 0A")});
+        rig.exchange.CSDisconnect();
+
+        // The decoded last line keeps its CR, as every line does.
+        const std::vector<Text> lines = {Hex("41"), Hex("88 9F 0D"), Hex("44")};
+        EXPECT_EQ(rig.window.allLines(), lines);
+    }
+}
+
+TEST(WhoisExchange, StopEndsOnlyARunningQuery) {
     ExchangeRig rig;
-    rig.window.server = "a.example";
-    rig.receive({Hex("41 0A 42 43")});
-    rig.exchange.CSDisconnect();
-    EXPECT_EQ(rig.exchange.pendingBytes(), Hex("42 43"));
+    rig.exchange.Stop();
+    EXPECT_TRUE(rig.log.empty()); // nothing runs: Escape does nothing
 
-    char key = 13;
-    rig.window.server = "b.example";
-    rig.exchange.InputDataKeyPress(key);
-    rig.exchange.CSConnect();
-    EXPECT_EQ(rig.exchange.pendingBytes(), Hex("42 43"));
-    rig.receive({Hex("44 0A")});
-
-    const std::vector<Text> lines = {Hex("41"), Hex("42 43 44")};
-    EXPECT_EQ(rig.window.allLines(), lines);
-    EXPECT_EQ(rig.exchange.pendingBytes(), "");
+    rig.exchange.ToolButton11Click();
+    rig.exchange.Stop();
+    const CallLog expected = {
+        "host:",       "port:43",
+        "active:true", "status:サーバーを検索中",
+        "abort",       "status:中断しました",
+    };
+    EXPECT_EQ(rig.log, expected);
+    rig.exchange.Stop();
+    EXPECT_EQ(rig.log, expected);
 }
 
 } // namespace

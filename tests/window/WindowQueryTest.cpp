@@ -1,15 +1,20 @@
 // Queries from the real main window over real TCP to a whois server on loopback port 43: what
-// goes out, what reaches the pane and the status bar,
-// and the Exit and About commands while a reply is still arriving.
+// goes out, what reaches the pane, the status bar and a saved file, and the Exit and About
+// commands while a reply is still arriving.
 #include "Unit1/OutputPane.h"
 #include "Unit1/ZirerForm.h"
 #include "Unit2/AboutForm.h"
 #include "platform/Application.h"
 #include "tests/support/LoopbackWhoisServer.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/PaneModel.h"
 #include "tests/support/QtTestRun.h"
 #include "tests/support/WindowTestSupport.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <string>
@@ -43,6 +48,8 @@ class WindowQueryTest : public QObject {
     Q_OBJECT
   private slots:
     void replyReachesPaneLineByLine();
+    void pastedLineBreaksSendOneQueryLine();
+    void lastLineStaysWithItsReply();
     void exitEndsAtOnceWhileReplyArrives();
     void aboutShowsWhileReplyGoesOn();
 };
@@ -69,8 +76,72 @@ void WindowQueryTest::replyReachesPaneLineByLine() {
                           U("Disconneted")}));
     PaneModel expected;
     expected.receive(reply);
+    expected.endReply(); // the bytes after the last LF are the last line once the server closes
     QCOMPARE(w->Info->text(), expected.text());
     QCOMPARE(w->InputData->text(), U(" 日本.jp ")); // Enter inserted nothing
+}
+
+// Both boxes are one-line edits: of text pasted or set into them only what comes before the
+// first line break is taken, and no length limit cuts them.
+void WindowQueryTest::pastedLineBreaksSendOneQueryLine() {
+    LoopbackWhoisServer server({ReadQuery(), Send("answer\r\n")}, ServerEnd::Close,
+                               ServerPort::Whois);
+    SKIP_UNLESS(server.listening(), "port 43 on loopback needs root");
+    ExecutableFolderForTest folder;
+    auto w = ShownWindow();
+
+    QApplication::clipboard()->setText(Latin1(server.address()) +
+                                       QStringLiteral("\r\nwhois.example\n"));
+    w->ServerList->setFocus();
+    w->ServerList->lineEdit()->selectAll();
+    QTest::keyClick(w->ServerList->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w->ServerList->currentText(), Latin1(server.address()));
+
+    const QString longQuery(40000, u'q');
+    w->InputData->setText(longQuery + QStringLiteral("\nset after a line break"));
+    QCOMPARE(w->InputData->text(), longQuery);
+    w->InputData->setText(QStringLiteral("ab"));
+    w->InputData->setFocus();
+    w->InputData->setCursorPosition(1);
+    QApplication::clipboard()->setText(QStringLiteral("line1\nline2\r\nline3"));
+    QTest::keyClick(w->InputData, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w->InputData->text(), QStringLiteral("aline1b"));
+    QTest::keyClick(w->InputData, Qt::Key_End);
+    QApplication::clipboard()->setText(longQuery);
+    QTest::keyClick(w->InputData, Qt::Key_V, Qt::ControlModifier);
+
+    QTest::keyClick(w->InputData, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), U("Disconneted"), 10000);
+    QCOMPARE(Bytes(server.query()), "aline1b" + longQuery.toLatin1() + "\r\n");
+}
+
+// The first server's reply ends without LF: its last line is shown when it closes, in place,
+// and the second server's first line stays whole. Save as writes the same bytes.
+void WindowQueryTest::lastLineStaysWithItsReply() {
+    LoopbackWhoisServer first({ReadQuery(), Send("one\r\n"), Pause(5), Send("partial")},
+                              ServerEnd::Close, ServerPort::Whois);
+    LoopbackWhoisServer second({ReadQuery(), Send("hello\r\n")}, ServerEnd::Close,
+                               ServerPort::Whois);
+    SKIP_UNLESS(first.listening() && second.listening(), "port 43 on loopback needs root");
+    ExecutableFolderForTest folder;
+    auto w = WindowAsking(first);
+    QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), U("Disconneted"), 10000);
+    QCOMPARE(w->Info->text(), Text("BrenmarWhois\r\none\r\r\npartial\r\n"));
+
+    AskServer(*w, Latin1(second.address()), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), U("Disconneted"), 10000);
+    const Text expected = "BrenmarWhois\r\none\r\r\npartial\r\nhello\r\r\n";
+    QCOMPARE(w->Info->text(), expected);
+
+    QTemporaryDir saveFolder;
+    const QString path = saveFolder.filePath(QStringLiteral("reply.txt"));
+    ModalScript script;
+    script.then<QFileDialog>([&](QFileDialog& d) { TypeNameAndSave(d, path); });
+    w->SaveFileAs->trigger();
+    QVERIFY(script.finished());
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), Bytes(expected));
 }
 
 void WindowQueryTest::exitEndsAtOnceWhileReplyArrives() {

@@ -428,10 +428,28 @@ void ZirerFormTest::enterStartsQueryOnlyInQueryBox() {
 
     w->InputData->setFocus();
     QTest::keyClicks(w->InputData, QStringLiteral("example.jp"));
+    // Only Enter with no modifier is character 13, whatever text the platform gives a key.
+    const QString cr = QStringLiteral("\r");
+    for (const Qt::KeyboardModifier modifier :
+         {Qt::ControlModifier, Qt::AltModifier, Qt::ShiftModifier}) {
+        QTest::sendKeyEvent(QTest::Click, w->InputData, Qt::Key_Return, cr, modifier);
+        QTest::sendKeyEvent(QTest::Click, w->InputData, Qt::Key_Enter, cr,
+                            modifier | Qt::KeypadModifier);
+        QCOMPARE(w->Sb->currentMessage(), QString());
+    }
+    QTest::sendKeyEvent(QTest::Click, w->InputData, Qt::Key_M, cr, Qt::ControlModifier);
+    QCOMPARE(w->Sb->currentMessage(), QString());
+    QCOMPARE(w->InputData->text(), QStringLiteral("example.jp"));
+
     QTest::keyClick(w->InputData, Qt::Key_Return);
     // The lookup event comes before the start request returns.
     QCOMPARE(w->Sb->currentMessage(), U("サーバーを検索中"));
     QCOMPARE(w->InputData->text(), QStringLiteral("example.jp"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), U("エラーが発生しました。ErrorCode=10061"),
+                              10000);
+    // The keypad's Enter starts a query as well.
+    QTest::keyClick(w->InputData, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(w->Sb->currentMessage(), U("サーバーを検索中"));
     QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), U("エラーが発生しました。ErrorCode=10061"),
                               10000);
 }
