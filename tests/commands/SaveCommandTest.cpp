@@ -9,6 +9,7 @@
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/QtTestRun.h"
+#include "tests/support/ThrownMessage.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include <QComboBox>
@@ -46,15 +47,6 @@ QByteArray EveryByteValue() {
         bytes.append(static_cast<char>(i));
     }
     return bytes;
-}
-
-std::string Message(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.message();
-    }
-    return "<no error>";
 }
 
 // Lowers the largest file this process may write for as long as it lives; a write beyond it
@@ -123,7 +115,7 @@ void SaveCommandTest::writerReportsFailures_data() {
 void SaveCommandTest::writerReportsFailures() {
     QFETCH(QString, path);
     QFETCH(QString, message);
-    const std::string shown = Message([&] { WriteWholeFile(path, "BrenmarWhois\r\n"); });
+    const std::string shown = ThrownMessage([&] { WriteWholeFile(path, "BrenmarWhois\r\n"); });
     QCOMPARE(QString::fromStdString(shown), message);
     QVERIFY(!QFileInfo::exists(dir_.filePath(U("無い"))));
 }
@@ -139,7 +131,7 @@ void SaveCommandTest::writerKeepsTheEarlierFileWhenWritingFails() {
     std::string shown;
     {
         FileSizeLimit limit(4096);
-        shown = Message([&] {
+        shown = ThrownMessage([&] {
             WriteWholeFile(path,
                            TextView(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         });

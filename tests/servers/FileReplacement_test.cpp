@@ -3,6 +3,7 @@
 #include "servers/FileReplacement.h"
 
 #include "tests/servers/TestFiles.h"
+#include "tests/support/ThrownMessage.h"
 #include "whois/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,9 @@ namespace brenmar {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ThrownMessage;
 
 const Text Earlier = "whois.jprs.jp\r\nwhois.nic.ad.jp\r\n";
-
-std::string Message(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.message();
-    }
-    return "<no error>";
-}
 
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
@@ -207,7 +200,7 @@ TEST_P(FailedWriteTable, GivesTheMessageAndLeavesTheTargetAsItWas) {
             if (!restricted->permissionBitsApply())
                 GTEST_SKIP() << "cannot leave root's rights here";
         }
-        shown = Message([&] { ReplaceFileContent(target, bytes); });
+        shown = ThrownMessage([&] { ReplaceFileContent(target, bytes); });
     }
     limit.reset();
     if (row.scene == Scene::FolderNotWritable)

@@ -5,6 +5,7 @@
 #include "tests/support/LoopbackWhoisServer.h"
 #include "tests/support/QtTestRun.h"
 #include "tests/support/TestText.h"
+#include "tests/support/ThrownMessage.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include <QtTest>
@@ -18,16 +19,6 @@ using namespace brenmar::test;
 namespace {
 
 constexpr int Patience = 10000; // milliseconds any single wait may take
-
-// The message of the exception that `action` throws, or "(nothing thrown)".
-template <typename Action> std::string ThrownMessage(Action action) {
-    try {
-        action();
-    } catch (const ESocketError& error) {
-        return error.what();
-    }
-    return "(nothing thrown)";
-}
 
 // Sets the socket's host and port and starts it.
 void Start(ClientSocket& socket, const Text& host, int port) {
