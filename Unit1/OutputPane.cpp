@@ -733,6 +733,28 @@ void OutputPane::deletePrevious() {
     }
 }
 
+// Ctrl+Backspace and Ctrl+Delete: to the start of the word, or to the start of the next one;
+// at a line's edge, the line break. Each is a step of its own to undo.
+void OutputPane::deleteWord(bool forward) {
+    if (hasSelection()) {
+        deleteSelection();
+        return;
+    }
+    const Position at = positionOf(caret_);
+    const QTextLayout& layout = lineView(static_cast<std::size_t>(at.line)).layout;
+    if (forward && at.column < layout.text().size()) {
+        const int end = layout.nextCursorPosition(at.column, QTextLayout::SkipWords);
+        replace(bytesBetween(at, {at.line, end}), {}, false);
+    } else if (!forward && at.column > 0) {
+        const int start = layout.previousCursorPosition(at.column, QTextLayout::SkipWords);
+        replace(bytesBetween({at.line, start}, at), {}, false);
+    } else if (forward) {
+        deleteNext();
+    } else {
+        deletePrevious();
+    }
+}
+
 void OutputPane::selectWordAt(std::size_t offset) {
     const Position at = positionOf(offset);
     const QString& text = lineView(static_cast<std::size_t>(at.line)).shown.text;
@@ -783,6 +805,8 @@ bool OutputPane::handlesKey(QKeyEvent* event) const {
         QKeySequence::Paste,
         QKeySequence::SelectAll,
         QKeySequence::Delete,
+        QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfWord,
         QKeySequence::InsertParagraphSeparator,
         QKeySequence::InsertLineSeparator,
         QKeySequence::MoveToNextChar,
@@ -868,6 +892,10 @@ void OutputPane::keyPressEvent(QKeyEvent* event) {
         } else {
             deleteNext();
         }
+    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        deleteWord(false);
+    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        deleteWord(true);
     } else if (event->key() == Qt::Key_Backspace &&
                (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier) {
         deletePrevious();

@@ -161,6 +161,7 @@ class OutputPane : public QAbstractScrollArea {
     void insertText(const QString& text, bool mergeable);
     void deleteNext();
     void deletePrevious();
+    void deleteWord(bool forward);
     void selectWordAt(std::size_t offset);
     void afterChange(std::size_t oldLines, bool couldUndo);
     void ensureCaretVisible();

@@ -161,6 +161,18 @@ TEST(PaneView, UndoTakesBackTypingUntilLinesArrive) {
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\n");
     EXPECT_FALSE(pane->isUndoAvailable());
 
+    QTest::keyClicks(pane.get(), QStringLiteral("one two"));
+    QTest::keyClick(pane.get(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(pane->text(), "BrenmarWhois\r\none ");
+    QTest::keyClick(pane.get(), Qt::Key_Home);
+    QTest::keyClick(pane.get(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(pane->text(), "BrenmarWhois\r\n");
+    pane->undo();
+    pane->undo();
+    EXPECT_EQ(pane->text(), "BrenmarWhois\r\none two");
+    pane->undo();
+    EXPECT_EQ(pane->text(), "BrenmarWhois\r\n");
+
     QTest::keyClicks(pane.get(), QStringLiteral("typed"));
     pane->appendLines({"arrived"});
     EXPECT_FALSE(pane->isUndoAvailable());
