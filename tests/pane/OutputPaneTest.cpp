@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -267,6 +268,148 @@ TEST(OutputPane, EditedLineIsWrittenInTheEncodingItWasShownIn) {
         EXPECT_EQ(pane.text(), "BrenmarWhois\r\n" + row.lineAfter + "\r\nnext\r\n");
         pane.undo();
         EXPECT_EQ(pane.text(), "BrenmarWhois\r\n" + row.line + "\r\nnext\r\n");
+    }
+}
+
+void Select(OutputPane& pane, int line, int column, int toLine, int toColumn) {
+    pane.select({line, column}, {toLine, toColumn});
+}
+
+struct HandEditRow {
+    const char* name;
+    std::vector<Text> lines;
+    std::function<void(OutputPane&)> edit;
+    std::string after; // the lines' bytes after the edit, each line followed by CR LF
+};
+
+// A hand edit replaces the bytes of the characters it removes by those of the characters it
+// inserts, and nothing else; undo gives back the bytes before it.
+TEST(OutputPane, HandEditChangesOnlyWhatTheUserChanged) {
+    const std::string longLine = Repeat("0123456789", 7003) + "x"; // 70 031 bytes, shortened
+    const HandEditRow rows[] = {
+        {"typed at the end of a line with a CR inside",
+         {"a\rb"},
+         [](OutputPane& p) {
+             PutCaret(p, 1, 2);
+             QTest::keyClicks(&p, "x");
+         },
+         "a\rbx\r\n"},
+        {"typed after bytes that are no character",
+         {"\x80"
+          "abc"},
+         [](OutputPane& p) {
+             PutCaret(p, 1, 4);
+             QTest::keyClicks(&p, "x");
+         },
+         "\x80"
+         "abcx\r\n"},
+        {"typed after an NEC row 13 code",
+         {"\x87\x90"},
+         [](OutputPane& p) {
+             PutCaret(p, 1, 1);
+             QTest::keyClicks(&p, "x");
+         },
+         "\x87\x90x\r\n"},
+        {"two characters typed, undone together",
+         {"\x80"},
+         [](OutputPane& p) {
+             PutCaret(p, 1, 1);
+             QTest::keyClicks(&p, "xy");
+         },
+         "\x80xy\r\n"},
+        {"Enter at the end of a line that ends in CR",
+         {"abc\r"},
+         [](OutputPane& p) {
+             PutCaret(p, 1, 3);
+             QTest::keyClick(&p, Qt::Key_Return);
+         },
+         "abc\r\n\r\r\n"},
+        {"typed into a shortened line keeps its hidden rest",
+         {longLine},
+         [](OutputPane& p) {
+             PutCaret(p, 1, 0);
+             QTest::keyClicks(&p, "y");
+         },
+         "y" + longLine + "\r\n"},
+        {"Japanese typed before bytes that are no character",
+         {"\x80"
+          "abc"},
+         [](OutputPane& p) {
+             PutCaret(p, 1, 0);
+             Type(p, U("語"));
+         },
+         "\x8C\xEA\x80"
+         "abc\r\n"},
+        {"a character code page 932 lacks",
+         {"\x80"},
+         [](OutputPane& p) {
+             PutCaret(p, 1, 1);
+             Type(p, U("한"));
+         },
+         "\x80?\r\n"},
+        {"Backspace removes one character's bytes, not the CR beside it",
+         {"a\x80\r\x87\x90"},
+         [](OutputPane& p) {
+             PutCaret(p, 1, 2);
+             QTest::keyClick(&p, Qt::Key_Backspace);
+         },
+         "a\r\x87\x90\r\n"},
+        {"Delete at a line's end joins two lines with all their bytes",
+         {"\x80"
+          "a\r",
+          "\x87\x90"},
+         [](OutputPane& p) {
+             PutCaret(p, 1, 2);
+             QTest::keyClick(&p, Qt::Key_Delete);
+         },
+         "\x80"
+         "a\r\x87\x90\r\n"},
+        {"a paste of several lines",
+         {"\x80xy"},
+         [](OutputPane& p) {
+             QApplication::clipboard()->setText(QStringLiteral("p1\nq2"));
+             PutCaret(p, 1, 2);
+             QTest::keyClick(&p, Qt::Key_V, Qt::ControlModifier);
+         },
+         "\x80xp1\r\nq2y\r\n"},
+        {"typed over a selection across lines",
+         {"\x80"
+          "ab",
+          "cd\x87\x90"},
+         [](OutputPane& p) {
+             Select(p, 1, 2, 2, 1);
+             QTest::keyClicks(&p, "Z");
+         },
+         "\x80"
+         "aZd\x87\x90\r\n"},
+        {"cut",
+         {"\x80"
+          "abc\x87\x90"},
+         [](OutputPane& p) {
+             Select(p, 1, 1, 1, 3);
+             QTest::keyClick(&p, Qt::Key_X, Qt::ControlModifier);
+         },
+         "\x80"
+         "c\x87\x90\r\n"},
+        {"UTF-8 line takes typed text in UTF-8",
+         {"\xE6\x97\xA5\r"},
+         [](OutputPane& p) {
+             PutCaret(p, 1, 1);
+             Type(p, U("本"));
+         },
+         "\xE6\x97\xA5\xE6\x9C\xAC\r\r\n"},
+    };
+    for (const HandEditRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        OutputPane pane;
+        pane.setText("BrenmarWhois\r\n");
+        pane.appendLines(row.lines);
+        pane.appendLines({"next"});
+        const Text before = pane.text();
+        row.edit(pane);
+        EXPECT_EQ(pane.text(), "BrenmarWhois\r\n" + row.after + "next\r\n");
+        QTest::keySequence(&pane, QKeySequence::Undo);
+        EXPECT_EQ(pane.text(), before);
     }
 }
 
