@@ -357,12 +357,7 @@ void SaveCommandTest::savesReplyAsPaneHoldsIt() {
     QCOMPARE(Bytes(server.query()), QByteArray("example.jp\r\n"));
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("reply.txt"));
-    ModalScript script;
-    script.then<QFileDialog>([&](QFileDialog& d) { TypeNameAndSave(d, path); });
-    w->SaveFileAs->trigger();
-    QVERIFY(script.finished());
-    QCOMPARE(ReadFile(path), pane);
+    QCOMPARE(SavedBytes(*w, dir.filePath(QStringLiteral("reply.txt"))), pane);
 }
 
 int main(int argc, char** argv) {

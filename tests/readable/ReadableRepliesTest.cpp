@@ -76,20 +76,6 @@ QueriedWindow Query(const QByteArray& reply) {
     return queried;
 }
 
-// Saves the pane by the window's Save as command, the name typed into its dialog, and returns
-// the bytes of the file written.
-QByteArray SavedBytes(TZirerForm& w, const QString& path) {
-    ModalScript script;
-    script.then<QFileDialog>([&](QFileDialog& d) { TypeNameAndSave(d, path); });
-    w.SaveFileAs->trigger();
-    if (!script.finished()) {
-        qWarning("the save dialog did not come or was not answered");
-    }
-    QFile saved(path);
-    saved.open(QIODevice::ReadOnly);
-    return saved.readAll();
-}
-
 } // namespace
 
 class ReadableRepliesTest : public QObject {

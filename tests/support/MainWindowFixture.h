@@ -5,10 +5,12 @@
 
 #include "Unit1/OutputPane.h"
 #include "Unit1/ZirerForm.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/TestText.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
@@ -75,6 +77,22 @@ class StatusLog {
 
 inline bool PaneHolds(const TZirerForm& w, TextView bytes) {
     return w.Info->text().find(bytes) != Text::npos;
+}
+
+// Saves the pane by the window's Save as command, the path typed into its dialog, and returns
+// the bytes of the file written, or a text that says what went wrong.
+inline QByteArray SavedBytes(TZirerForm& w, const QString& path) {
+    ModalScript script;
+    script.then<QFileDialog>([&](QFileDialog& d) { TypeNameAndSave(d, path); });
+    w.SaveFileAs->trigger();
+    if (!script.finished()) {
+        return "<the save dialog did not come or was not answered>";
+    }
+    QFile saved(path);
+    if (!saved.open(QIODevice::ReadOnly)) {
+        return "<nothing saved>";
+    }
+    return saved.readAll();
 }
 
 // The window takes typed keys in its query box.

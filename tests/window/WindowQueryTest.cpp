@@ -134,14 +134,7 @@ void WindowQueryTest::lastLineStaysWithItsReply() {
     QCOMPARE(w->Info->text(), expected);
 
     QTemporaryDir saveFolder;
-    const QString path = saveFolder.filePath(QStringLiteral("reply.txt"));
-    ModalScript script;
-    script.then<QFileDialog>([&](QFileDialog& d) { TypeNameAndSave(d, path); });
-    w->SaveFileAs->trigger();
-    QVERIFY(script.finished());
-    QFile saved(path);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), Bytes(expected));
+    QCOMPARE(SavedBytes(*w, saveFolder.filePath(QStringLiteral("reply.txt"))), Bytes(expected));
 }
 
 void WindowQueryTest::exitEndsAtOnceWhileReplyArrives() {
