@@ -1,6 +1,7 @@
 // Replies far larger than any whois server sends, asked by the real main window over a real
-// socket: the window keeps answering while they arrive, and the pane holds what the text model
-// predicts, byte for byte.
+// socket: the window still takes keys afterwards, and the pane holds what the text model
+// predicts, byte for byte. The longest stall is printed; its target lives in the window
+// benchmark, not in a timed check.
 #include "platform/Application.h"
 #include "tests/faults/Heartbeat.h"
 #include "tests/support/LoopbackWhoisServer.h"
@@ -18,7 +19,6 @@ using namespace brenmar::test;
 
 namespace {
 
-constexpr qint64 AnswerLimitMs = 2000;
 constexpr std::size_t Megabyte = 1024 * 1024;
 
 // Lines of up to 3000 bytes: ASCII, ISO-2022-JP runs, code page 932, some with a CR before
@@ -67,8 +67,8 @@ class HeavyReplyTest : public QObject {
   private:
     // Asks the fault server, waits for its close and checks what the window showed.
     void askAndCheck(const char* fault, const Text& reply);
-    // Asks a sound server; `stall` is the longest the window was held up meanwhile.
-    void followUpQuery(const Text& reply, qint64& stall);
+    // Asks a sound server after the heavy one.
+    void followUpQuery(const Text& reply);
 
     WindowPerCase w_;
     PaneModel model_;
@@ -109,11 +109,9 @@ void HeavyReplyTest::askAndCheck(const char* fault, const Text& reply) {
     QVERIFY(!answerer.shown.shown);
     QVERIFY(same);
     QVERIFY(TakesTypedKeys(*w_));
-    QVERIFY2(stall < AnswerLimitMs,
-             qPrintable(QStringLiteral("the window stalled for %1 ms").arg(stall)));
 }
 
-void HeavyReplyTest::followUpQuery(const Text& reply, qint64& stall) {
+void HeavyReplyTest::followUpQuery(const Text& reply) {
     LoopbackWhoisServer sound({ReadQuery(), Send(reply)}, ServerEnd::Close, ServerPort::Whois);
     QVERIFY(sound.listening());
     const Heartbeat heartbeat;
@@ -122,8 +120,8 @@ void HeavyReplyTest::followUpQuery(const Text& reply, qint64& stall) {
     AskServer(*w_, Latin1(sound.address()));
     QVERIFY(QTest::qWaitFor(
         [&] { return sound.done() && w_->Sb->currentMessage() == U("Disconneted"); }, 60000));
-    stall = heartbeat.longestGapMs();
-    qInfo("follow-up: done in %lld ms, longest stall %lld ms", clock.elapsed(), stall);
+    qInfo("follow-up: done in %lld ms, longest stall %lld ms", clock.elapsed(),
+          heartbeat.longestGapMs());
     model_.receive(reply);
     model_.endReply();
     QVERIFY(w_->Info->text() == model_.text());
@@ -132,10 +130,7 @@ void HeavyReplyTest::followUpQuery(const Text& reply, qint64& stall) {
 
 void HeavyReplyTest::hundredMegabyteReply() {
     askAndCheck("100 MB reply", LargeReply(100 * Megabyte));
-    qint64 stall = 0;
-    followUpQuery("sound server\r\n", stall);
-    QVERIFY2(stall < AnswerLimitMs,
-             qPrintable(QStringLiteral("the window stalled for %1 ms").arg(stall)));
+    followUpQuery("sound server\r\n");
 }
 
 void HeavyReplyTest::tenMegabyteLineWithoutLineEnd() {
@@ -148,10 +143,7 @@ void HeavyReplyTest::tenMegabyteLineWithoutLineEnd() {
     // The close ends the line: it reaches the pane whole as the reply's last line.
     askAndCheck("10 MB line", line);
     QVERIFY(model_.pending().empty());
-    qint64 stall = 0;
-    followUpQuery("sound server\r\n", stall);
-    QVERIFY2(stall < AnswerLimitMs,
-             qPrintable(QStringLiteral("the window stalled for %1 ms").arg(stall)));
+    followUpQuery("sound server\r\n");
 }
 
 int main(int argc, char** argv) {
