@@ -50,7 +50,7 @@ std::size_t AddUtf8(LineBuilder& builder, TextView bytes, std::size_t end) {
         if (at + length > end) {
             break;
         }
-        char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+        char32_t character = length == 1 ? lead : lead & (0x7Fu >> length);
         for (std::size_t i = 1; i < length; ++i) {
             character = character << 6 | (static_cast<unsigned char>(bytes[at + i]) & 0x3F);
         }
