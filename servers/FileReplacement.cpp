@@ -1,5 +1,6 @@
 #include "servers/FileReplacement.h"
 
+#include "servers/FileDescriptor.h"
 #include "servers/WriteAll.h"
 #include "whois/Exceptions.h"
 
@@ -43,28 +44,6 @@ std::string LinkDestination(std::string path) {
     }
     return {};
 }
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    // Closes now, so that a failure that the file system reports only then is seen.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
 
 // A new file beside the target, removed again unless it has taken the target's place.
 class NewFile {
@@ -123,7 +102,7 @@ class NewFile {
 
 // So that the rename itself survives a crash that follows it; the content is safe either way.
 void FlushFolder(const std::string& folder) {
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) {
         ::fsync(dir.get());
     }
@@ -147,7 +126,7 @@ void ReplaceFileContent(const std::string& path, TextView bytes) {
         }
         // A file that the user may not write is not replaced behind its back either. The open
         // neither empties nor blocks, and it tells of access lists and read-only mounts too.
-        const Descriptor probe(
+        const FileDescriptor probe(
             ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (probe.get() < 0) {
             throw EFCreateError(path);

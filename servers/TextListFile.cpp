@@ -1,5 +1,6 @@
 #include "servers/TextListFile.h"
 
+#include "servers/FileDescriptor.h"
 #include "servers/FileReplacement.h"
 #include "whois/Exceptions.h"
 
@@ -14,22 +15,6 @@ namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
-
-// Closes the descriptor on every way out.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 } // namespace
 
