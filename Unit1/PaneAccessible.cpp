@@ -1,6 +1,7 @@
 #include "Unit1/PaneAccessible.h"
 
 #include "Unit1/OutputPane.h"
+#include "platform/AccessibleFactory.h"
 
 #include <QAccessibleWidget>
 
@@ -119,11 +120,7 @@ QAccessibleInterface* PaneInterface(const QString& className, QObject* object) {
 } // namespace
 
 void InstallPaneAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(PaneInterface);
-        return true;
-    }();
-    (void)installed;
+    InstallAccessibleFactoryOnce(PaneInterface);
 }
 
 } // namespace brenmar

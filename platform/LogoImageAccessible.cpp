@@ -1,5 +1,6 @@
 #include "platform/LogoImageAccessible.h"
 
+#include "platform/AccessibleFactory.h"
 #include "platform/LogoImage.h"
 
 #include <QAccessibleWidget>
@@ -38,11 +39,7 @@ QAccessibleInterface* MakeLogoAccessible(const QString& className, QObject* obje
 } // namespace
 
 void InstallLogoAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(MakeLogoAccessible);
-        return true;
-    }();
-    (void)installed;
+    InstallAccessibleFactoryOnce(MakeLogoAccessible);
 }
 
 } // namespace brenmar

@@ -1,5 +1,7 @@
 #include "platform/NamedComboBoxAccessible.h"
 
+#include "platform/AccessibleFactory.h"
+
 #include <QAccessibleWidget>
 #include <QComboBox>
 
@@ -47,11 +49,7 @@ QAccessibleInterface* MakeNamedComboBoxAccessible(const QString& className, QObj
 } // namespace
 
 void InstallNamedComboBoxAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(MakeNamedComboBoxAccessible);
-        return true;
-    }();
-    (void)installed;
+    InstallAccessibleFactoryOnce(MakeNamedComboBoxAccessible);
 }
 
 } // namespace brenmar
