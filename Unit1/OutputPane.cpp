@@ -26,6 +26,9 @@ constexpr int Margin = 4;
 // Laid out lines kept at most; far more than a screen holds.
 constexpr std::size_t KeptLayouts = 2000;
 constexpr std::size_t NoOffset = static_cast<std::size_t>(-1);
+// While a reply arrives the pane is put on screen at most once a frame: a fast server raises far
+// more read events than a screen shows, and painting each of them would cost more than the bytes.
+constexpr qint64 FrameMs = 16;
 
 // The edit control's own menu texts, so that Qt's translations name them.
 QString MenuText(const char* text) {
@@ -446,14 +449,15 @@ void OutputPane::ensureCaretVisible() {
 
 void OutputPane::scheduleRefresh() {
     if (!refreshTimer_.isActive()) {
-        refreshTimer_.start(0, this);
+        const qint64 wait = lastRefresh_.isValid() ? FrameMs - lastRefresh_.elapsed() : 0;
+        refreshTimer_.start(static_cast<int>(std::clamp<qint64>(wait, 0, FrameMs)), this);
     }
 }
 
-// Lines that arrive are put on screen once per turn of the event loop, however many read
-// events came in meanwhile.
+// Lines that arrive are put on screen once a frame, however many read events came in meanwhile.
 void OutputPane::refresh() {
     refreshTimer_.stop();
+    lastRefresh_.start();
     updateScrollRange();
     if (followEnd_) {
         followEnd_ = false;

@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QTextLayout>
 
@@ -188,6 +189,7 @@ class OutputPane : public QAbstractScrollArea {
     QBasicTimer blink_;
     bool caretShown_ = false;
     QBasicTimer refreshTimer_;
+    QElapsedTimer lastRefresh_;
     bool followEnd_ = false;
 
     QPoint pressPoint_;

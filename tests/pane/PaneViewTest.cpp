@@ -40,6 +40,13 @@ bool ShowsCaret(const OutputPane& pane) {
     return pane.rect().contains(CaretRect(pane));
 }
 
+// Lines that arrive are put on screen once a frame, so the view is waited for, not expected at
+// once.
+bool FollowsTheEnd(const OutputPane& pane) {
+    const QScrollBar* bar = pane.verticalScrollBar();
+    return QTest::qWaitFor([&] { return bar->value() == bar->maximum() && ShowsCaret(pane); });
+}
+
 TEST(PaneView, FollowsTheEndWhileLinesArrive) {
     auto pane = ShownPane();
     for (int event = 0; event < 50; ++event) {
@@ -51,20 +58,17 @@ TEST(PaneView, FollowsTheEndWhileLinesArrive) {
         QApplication::processEvents();
     }
     EXPECT_EQ(pane->lineCount(), 2001);
+    EXPECT_TRUE(FollowsTheEnd(*pane));
     QScrollBar* bar = pane->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 1900);
-    EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_TRUE(ShowsCaret(*pane));
 
     // Scrolled up, the view stays where the user put it until the next lines arrive.
     bar->setValue(10);
-    QApplication::processEvents();
+    QTest::qWait(50);
     EXPECT_EQ(bar->value(), 10);
     EXPECT_FALSE(ShowsCaret(*pane));
     pane->appendLines({"last"});
-    QApplication::processEvents();
-    EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_TRUE(ShowsCaret(*pane));
+    EXPECT_TRUE(FollowsTheEnd(*pane));
 }
 
 TEST(PaneView, WrapsAtTheWidthAndFollowsResizeAndFont) {
