@@ -1,6 +1,8 @@
 #include "whois/DisplayEncoding.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace brenmar {
 namespace {
@@ -53,10 +55,26 @@ std::size_t SequenceLength(TextView line, std::size_t at) {
     return length;
 }
 
+// Where the run of ASCII bytes from line[at] ends. Registry replies are mostly ASCII, so eight
+// bytes are checked at once: none of them has its top bit set.
+std::size_t AsciiRunEnd(TextView line, std::size_t at) {
+    constexpr std::uint64_t TopBits = 0x8080808080808080;
+    for (std::uint64_t word = 0; line.size() - at >= sizeof word; at += sizeof word) {
+        std::memcpy(&word, line.data() + at, sizeof word);
+        if ((word & TopBits) != 0) {
+            break;
+        }
+    }
+    while (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80) {
+        ++at;
+    }
+    return at;
+}
+
 } // namespace
 
 bool IsWellFormedUtf8(TextView line) {
-    for (std::size_t at = 0; at < line.size();) {
+    for (std::size_t at = AsciiRunEnd(line, 0); at < line.size(); at = AsciiRunEnd(line, at)) {
         const std::size_t length = SequenceLength(line, at);
         if (length == 0) {
             return false;
@@ -67,16 +85,7 @@ bool IsWellFormedUtf8(TextView line) {
 }
 
 bool ShowsAsUtf8(TextView line) {
-    bool multiByte = false;
-    for (std::size_t at = 0; at < line.size();) {
-        const std::size_t length = SequenceLength(line, at);
-        if (length == 0) {
-            return false;
-        }
-        multiByte = multiByte || length > 1;
-        at += length;
-    }
-    return multiByte;
+    return AsciiRunEnd(line, 0) < line.size() && IsWellFormedUtf8(line);
 }
 
 } // namespace brenmar

@@ -19,6 +19,9 @@ TEST(ShowsAsUtf8, DecidesOnTheWholeLine) {
     const DecisionRow rows[] = {
         {"empty line", "", false},
         {"ASCII only", "Domain Name: EXAMPLE.JP\r", false},
+        {"UTF-8 after a long ASCII run", "Registrant Name: \xE6\x97\xA5\xE6\x9C\xAC", true},
+        {"Shift_JIS after a long ASCII run", "Registrant Name: \x93\xFA\x96\x7B", false},
+        {"sequence cut at the end after eight ASCII bytes", "abcdefgh\xE6\x97", false},
         {"UTF-8 Japanese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", true},
         {"UTF-8 Japanese with its CR", "[\xE7\x8A\xB6\xE6\x85\x8B]\r", true},
         {"UTF-8 Korean", "\xED\x95\x9C\xEA\xB5\xAD", true},
