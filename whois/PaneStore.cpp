@@ -32,7 +32,9 @@ std::size_t FindLineBreak(TextView bytes, std::size_t from) {
     return TextView::npos;
 }
 
-PaneStore::PaneStore() : marks_{0}, lineFlags_(1, false) {}
+PaneStore::PaneStore() : lineFlags_(1, false) {
+    marks_.push_back(0);
+}
 
 std::size_t PaneStore::lineStart(std::size_t line) const {
     std::size_t start = marks_[line / K];
@@ -76,7 +78,8 @@ void PaneStore::setText(TextView text) {
     undo_.clear();
     bytes_.clear();
     lineCount_ = 1;
-    marks_.assign(1, 0);
+    marks_.clear();
+    marks_.push_back(0);
     lineFlags_.assign(1, false);
     replace(0, 0, text.substr(0, text.find('\0')), nullptr, Arriving);
 }
@@ -171,47 +174,46 @@ void PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
     const std::size_t firstStart = lineStart(first);
     const std::size_t lastEnd = lineEnd(last);
     const std::uint8_t flag = lineFlags_[first];
-    bytes_.replace(from, to, bytes);
+    bytes_.replace(from, to, bytes.data(), bytes.size());
     const std::size_t regionEnd = lastEnd - (to - from) + bytes.size();
 
-    std::vector<std::size_t> starts{firstStart};
-    for (std::size_t at = FindLineBreak(this->bytes(), firstStart); at < regionEnd;
-         at = FindLineBreak(this->bytes(), at + 2)) {
-        starts.push_back(at + 2);
-    }
+    // One pass over the lines the change leaves: their states, and where the marked ones start.
     std::vector<std::uint8_t> flags;
-    if (restoredFlags != nullptr && restoredFlags->size() == starts.size()) {
+    std::vector<std::size_t> markedStarts;
+    for (std::size_t start = firstStart;;) {
+        const std::size_t lineBreak = FindLineBreak(this->bytes(), start);
+        const std::size_t end = std::min(lineBreak, regionEnd);
+        const TextView bytesOfLine = this->bytes().substr(start, end - start);
+        if (arriving) {
+            // Lines that arrive are shown as their bytes read best; the line they begin in is
+            // read again only when it grew.
+            const bool grown = !flags.empty() || end != lastEnd;
+            flags.push_back(grown ? ShowsAsUtf8(bytesOfLine) : flag);
+        } else {
+            // An edit keeps the line's encoding while its bytes can still be read in it.
+            flags.push_back(flag != 0 && IsWellFormedUtf8(bytesOfLine));
+        }
+        if (lineBreak >= regionEnd) {
+            break;
+        }
+        start = lineBreak + 2;
+        if ((first + flags.size()) % K == 0) {
+            markedStarts.push_back(start);
+        }
+    }
+    if (restoredFlags != nullptr && restoredFlags->size() == flags.size()) {
         flags = *restoredFlags;
-    } else if (arriving) {
-        // Lines that arrive are shown as their bytes read best; the line they begin in is read
-        // again only when it grew.
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            const std::size_t end = i + 1 < starts.size() ? starts[i + 1] - 2 : regionEnd;
-            const bool grown = i > 0 || end != lastEnd;
-            flags.push_back(grown ? ShowsAsUtf8(this->bytes().substr(starts[i], end - starts[i]))
-                                  : flag);
-        }
-    } else {
-        // An edit keeps the line's encoding while its bytes can still be read in it.
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            const std::size_t end = i + 1 < starts.size() ? starts[i + 1] - 2 : regionEnd;
-            flags.push_back(flag != 0 &&
-                            IsWellFormedUtf8(this->bytes().substr(starts[i], end - starts[i])));
-        }
     }
     const auto at = [](std::size_t line) { return static_cast<std::ptrdiff_t>(line); };
     lineFlags_.erase(lineFlags_.begin() + at(first), lineFlags_.begin() + at(last + 1));
     lineFlags_.insert(lineFlags_.begin() + at(first), flags.begin(), flags.end());
 
-    const std::size_t lines = last - first + 1;
-    if (starts.size() != lines) {
+    if (flags.size() != last - first + 1) {
         indexFrom(first / K * K, marks_[first / K]);
         return;
     }
-    for (std::size_t i = 1; i < starts.size(); ++i) {
-        if ((first + i) % K == 0) {
-            marks_[(first + i) / K] = starts[i];
-        }
+    for (std::size_t i = 0; i < markedStarts.size(); ++i) {
+        marks_[first / K + 1 + i] = markedStarts[i];
     }
     for (std::size_t mark = last / K + 1; mark < marks_.size(); ++mark) {
         marks_[mark] = marks_[mark] - (to - from) + bytes.size();

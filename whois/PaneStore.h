@@ -1,6 +1,6 @@
 #pragma once
 
-#include "whois/ByteBuffer.h"
+#include "whois/MappedArray.h"
 #include "whois/Text.h"
 
 #include <cstddef>
@@ -22,11 +22,11 @@ namespace brenmar {
 // line keeps the encoding it was shown in.
 class PaneStore {
   public:
-    static constexpr std::size_t LinesPerMark = 16;
+    static constexpr std::size_t LinesPerMark = 32;
 
     PaneStore();
 
-    TextView bytes() const { return bytes_.view(); }
+    TextView bytes() const { return {bytes_.data(), bytes_.size()}; }
     std::size_t size() const { return bytes_.size(); }
     std::size_t lineCount() const { return lineCount_; }
     std::size_t lineStart(std::size_t line) const;
@@ -72,10 +72,10 @@ class PaneStore {
     void indexFrom(std::size_t line, std::size_t start);
     bool tryMerge(std::size_t from, std::size_t to, TextView bytes);
 
-    ByteBuffer bytes_;
+    MappedArray<char> bytes_;
     std::size_t lineCount_ = 1;
     // marks_[i]: where line i * LinesPerMark starts.
-    std::vector<std::size_t> marks_;
+    MappedArray<std::size_t> marks_;
     // Whether each line is shown as UTF-8: a bit a line.
     std::vector<bool> lineFlags_;
     std::vector<UndoStep> undo_;
