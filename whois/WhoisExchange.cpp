@@ -58,12 +58,12 @@ void WhoisExchange::CSConnect() {
 
 void WhoisExchange::CSRead() {
     receiveBuffer_.append(socket_.receiveText());
-    std::vector<Text> lines;
+    readLines_.clear();
     while (const auto line = receiveBuffer_.cutLine()) {
-        lines.push_back(DecodeJisText(*line));
+        readLines_.push_back(DecodeJisText(*line));
     }
-    if (!lines.empty()) {
-        window_.appendLines(lines);
+    if (!readLines_.empty()) {
+        window_.appendLines(readLines_);
     }
 }
 
@@ -89,6 +89,7 @@ void WhoisExchange::showStatus(const std::string& utf8) {
 }
 
 void WhoisExchange::endReply() {
+    readLines_ = {};
     Text rest = receiveBuffer_.takeRest();
     if (!rest.empty()) {
         window_.appendLines({DecodeJisText(rest)});

@@ -5,6 +5,8 @@
 #include "whois/SocketApi.h"
 #include "whois/Text.h"
 
+#include <vector>
+
 namespace brenmar {
 
 // One whois exchange at a time over a client socket, with the receive buffer that cuts the
@@ -40,6 +42,9 @@ class WhoisExchange : public SocketEvents {
     ExchangeWindow& window_;
     ClientSocketApi& socket_;
     ReceiveBuffer receiveBuffer_;
+    // The lines of the read event being handled. Kept from one read event to the next while a
+    // reply arrives, so that a flood of short lines does not ask for a new list every time.
+    std::vector<Text> readLines_;
     // Set once the exchange has shown an error: nothing it shows later may make the failure
     // look like a complete reply.
     bool errorShown_ = false;
