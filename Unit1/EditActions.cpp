@@ -53,7 +53,11 @@ StandardEditActions::StandardEditActions(QWidget* window, const Actions& actions
         connect(action, &QAction::triggered, this, [this, action] { run(action); });
     }
     connect(qApp, &QApplication::focusChanged, this, [this] { followTarget(); });
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { update(); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        clipboardHoldsText_ = ClipboardHoldsText();
+        update();
+    });
+    clipboardHoldsText_ = ClipboardHoldsText();
     followTarget();
 }
 
@@ -93,13 +97,14 @@ void StandardEditActions::update() {
     actions_.cut->setEnabled(exists && state.hasSelection);
     actions_.copy->setEnabled(exists && state.hasSelection);
     actions_.del->setEnabled(exists && state.hasSelection);
-    actions_.paste->setEnabled(exists && ClipboardHoldsText());
+    actions_.paste->setEnabled(exists && clipboardHoldsText_);
     actions_.selectAll->setEnabled(exists && state.hasText);
     actions_.undo->setEnabled(exists && state.canUndo);
 }
 
 void StandardEditActions::run(QAction* action) {
     // The action is brought up to date right before it runs, and runs only when still enabled.
+    clipboardHoldsText_ = ClipboardHoldsText();
     update();
     QWidget* now = target();
     if (now == nullptr || !action->isEnabled()) {

@@ -44,6 +44,9 @@ class StandardEditActions : public QObject {
     Actions actions_;
     QWidget* followed_ = nullptr;
     std::vector<QMetaObject::Connection> targetConnections_;
+    // Asking the clipboard is a round trip to the display server, so it is asked when its
+    // content changes, not each time a reply changes the pane's text.
+    bool clipboardHoldsText_ = false;
 };
 
 } // namespace brenmar

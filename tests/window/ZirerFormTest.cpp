@@ -380,6 +380,11 @@ void ZirerFormTest::editActionsFollowTheFocusedEditControl() {
 
     // The pane with nothing selected: Del is an ordinary key that deletes after the caret.
     QCOMPARE(enabled(), Flags({false, false, true, false, true, false}));
+    // Paste follows what the clipboard holds.
+    QGuiApplication::clipboard()->clear();
+    QCOMPARE(enabled(), Flags({false, false, false, false, true, false}));
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QCOMPARE(enabled(), Flags({false, false, true, false, true, false}));
     QTest::keyClick(w->Info, Qt::Key_Home);
     QTest::keyClick(w->Info, Qt::Key_Delete);
     QCOMPARE(w->Info->text(), Text("renmarWhois\r\n"));
