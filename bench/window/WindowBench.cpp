@@ -1,11 +1,14 @@
 // Prints figures for a 20 MB reply of about 300 000 lines from a whois server on loopback into
-// the real main window on Qt's offscreen platform: the time until the last line is in the pane,
-// the longest stall of the event loop meanwhile and the process's peak memory, beside Debian's
-// `whois` command fetching the same reply to /dev/null. Needs root (port 43).
+// the real main window (Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise): the time
+// until the last line is on screen, the longest stall of the event loop meanwhile and the
+// process's peak memory, beside Debian's `whois` command fetching the same reply to /dev/null,
+// and whether they meet the targets: within 5 x the `whois` time, peak memory under twice the
+// reply over the RSS before the query, no stall over 50 ms. Needs root (port 43).
 //
 //   window_bench [reply-bytes] [empty]
 //
 // With `empty`, the reply is empty lines only (CR LF), which shows what the pane costs a line.
+// Runs with 20 MB and 100 MB show whether the time per MiB stays the same.
 
 #include "Unit1/OutputPane.h"
 #include "Unit1/ZirerForm.h"
@@ -32,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,9 +48,9 @@ namespace {
 constexpr const char* ServerAddress = "127.0.0.20";
 constexpr const char* Query = "example.jp";
 constexpr int WhoisRuns = 3;
-constexpr qint64 StallLimitMs = 100;
-constexpr double TimeFactorTarget = 40;
-constexpr double MemoryFactorTarget = 10;
+constexpr qint64 StallLimitMs = 50;
+constexpr double TimeFactorTarget = 5;
+constexpr double MemoryFactorTarget = 2;
 constexpr int GiveUpMs = 300000;
 
 // A field of /proc/self/status in KiB, or -1.
@@ -98,9 +102,35 @@ Text ExpectedPaneText(Text initial, TextView reply) {
     return pane.text();
 }
 
+// Calls `painted` after every paint of a widget.
+class PaintWatch : public QObject {
+  public:
+    PaintWatch(QWidget* widget, std::function<void()> painted)
+        : widget_(widget), painted_(std::move(painted)) {
+        widget_->installEventFilter(this);
+    }
+    ~PaintWatch() override { widget_->removeEventFilter(this); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::Paint) {
+            // The filter runs before the paint; the paint itself is counted by waiting for it.
+            QTimer::singleShot(0, this, painted_);
+        }
+        return false;
+    }
+
+  private:
+    QWidget* widget_;
+    std::function<void()> painted_;
+};
+
 struct WindowRun {
     bool finished = false;
     double lastLineSeconds = 0;
+    double shownSeconds = 0;
     double disconnectSeconds = 0;
     double cpuSeconds = 0;
     double longestStallMs = 0;
@@ -141,6 +171,12 @@ WindowRun RunWindow(std::size_t replyBytes, bool emptyLines, std::size_t lineCou
             run.cpuSeconds = ProcessCpuSeconds() - cpuAtStart;
         }
     });
+    // The first paint of the pane after the last line came is when the user sees it.
+    PaintWatch paints(window.Info->viewport(), [&] {
+        if (run.lastLineSeconds > 0 && run.shownSeconds == 0) {
+            run.shownSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        }
+    });
     QObject::connect(window.Sb, &QStatusBar::messageChanged, [&](const QString& status) {
         if (status == QStringLiteral("Disconneted")) {
             run.disconnectSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
@@ -163,7 +199,7 @@ WindowRun RunWindow(std::size_t replyBytes, bool emptyLines, std::size_t lineCou
     run.longestStallMs = stalls.longestGapMs();
     run.longestCpuStallMs = stalls.longestCpuGapMs();
     run.stallsOverLimit = stalls.gapsOverLimit();
-    run.finished = run.lastLineSeconds > 0;
+    run.finished = run.shownSeconds > 0;
 
     run.byteExact =
         window.Info->text() == ExpectedPaneText(initialText, MakeReply(replyBytes, emptyLines));
@@ -217,36 +253,39 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const double factor = window.lastLineSeconds / whois.seconds;
+    const double factor = window.shownSeconds / whois.seconds;
     const double peakMiB = MiB(static_cast<double>(window.peakRssKiB));
-    const double addedMiB = MiB(static_cast<double>(window.peakRssKiB - window.baselineRssKiB));
+    const double idleMiB = MiB(static_cast<double>(window.baselineRssKiB));
+    const double addedMiB = peakMiB - idleMiB;
     std::printf("\n%-34s %12s %12s\n", "", "window", "whois");
-    std::printf("%-34s %12.3f %12.3f\n", "time to the last line (s)", window.lastLineSeconds,
+    std::printf("%-34s %12.3f\n", "time to the last line in the pane", window.lastLineSeconds);
+    std::printf("%-34s %12.3f %12.3f\n", "time to the last line on screen", window.shownSeconds,
                 whois.seconds);
+    std::printf("%-34s %12.4f %12.4f\n", "  seconds per MiB of the reply",
+                window.shownSeconds / replyMiB, whois.seconds / replyMiB);
     std::printf("%-34s %12.3f\n", "  CPU time of the window meanwhile", window.cpuSeconds);
     std::printf("%-34s %12.3f\n", "time to Disconneted (s)", window.disconnectSeconds);
     std::printf("%-34s %12.0f\n", "longest event-loop stall (ms)", window.longestStallMs);
     std::printf("%-34s %12.0f\n", "longest busy stretch, CPU (ms)", window.longestCpuStallMs);
-    std::printf("%-34s %12d\n", "stalls over 100 ms", window.stallsOverLimit);
+    std::printf("%-34s %12d\n", "stalls over 50 ms", window.stallsOverLimit);
     std::printf("%-34s %12.1f %12.1f\n", "peak RSS (MiB)", peakMiB,
                 MiB(static_cast<double>(whois.peakRssKiB)));
-    std::printf("%-34s %12.1f\n", "RSS before the query (MiB)",
-                MiB(static_cast<double>(window.baselineRssKiB)));
+    std::printf("%-34s %12.1f\n", "RSS before the query (MiB)", idleMiB);
     std::printf("%-34s %12s\n", "pane text against the text model",
                 window.byteExact ? "byte-exact" : "DIFFERENT");
 
     const bool responsive = window.longestStallMs <= static_cast<double>(StallLimitMs);
     const bool fastEnough = factor <= TimeFactorTarget;
-    const bool smallEnough = peakMiB < MemoryFactorTarget * replyMiB;
+    const bool smallEnough = addedMiB < MemoryFactorTarget * replyMiB;
     std::printf("\ntargets:\n");
     std::printf("  no stall over %lld ms: longest %.0f ms (busiest stretch %.0f ms CPU) -> %s\n",
                 static_cast<long long>(StallLimitMs), window.longestStallMs,
                 window.longestCpuStallMs, Verdict(responsive));
-    std::printf("  within %.0f x whois: %.1f x -> %s\n", TimeFactorTarget, factor,
+    std::printf("  on screen within %.0f x whois: %.1f x -> %s\n", TimeFactorTarget, factor,
                 Verdict(fastEnough));
-    std::printf("  peak memory under %.0f x the reply (%.0f MiB): %.1f MiB (%.1f x; %.1f MiB over "
-                "the RSS before the query) -> %s\n",
-                MemoryFactorTarget, MemoryFactorTarget * replyMiB, peakMiB, peakMiB / replyMiB,
-                addedMiB, Verdict(smallEnough));
+    std::printf("  peak memory under %.0f x the reply (%.1f MiB) over the RSS before the query "
+                "(%.1f MiB): %.1f MiB over it (%.2f x the reply) -> %s\n",
+                MemoryFactorTarget, MemoryFactorTarget * replyMiB, idleMiB, addedMiB,
+                addedMiB / replyMiB, Verdict(smallEnough));
     return window.byteExact ? 0 : 1;
 }
