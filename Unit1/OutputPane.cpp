@@ -68,12 +68,12 @@ Text OutputPane::text() const {
 
 void OutputPane::setText(const Text& text) {
     const std::size_t oldLines = store_.lineCount();
-    const bool couldUndo = store_.canUndo();
+    const History before = history();
     store_.setText(text);
     dropLayouts();
     caret_ = anchor_ = 0;
     verticalScrollBar()->setValue(0);
-    afterChange(oldLines, couldUndo);
+    afterChange(oldLines, before);
 }
 
 void OutputPane::appendLines(const std::vector<Text>& lines) {
@@ -82,7 +82,7 @@ void OutputPane::appendLines(const std::vector<Text>& lines) {
     }
     const std::size_t oldLines = store_.lineCount();
     const std::size_t oldSize = store_.size();
-    const bool couldUndo = store_.canUndo();
+    const History before = history();
     const bool hadSelection = hasSelection();
     const bool announce = QAccessible::isActive();
     const int charactersBefore = announce ? characterCount() : 0;
@@ -101,8 +101,11 @@ void OutputPane::appendLines(const std::vector<Text>& lines) {
     if (store_.lineCount() != oldLines) {
         emit lineCountChanged(lineCount());
     }
-    if (couldUndo) {
+    if (before.canUndo) {
         emit undoAvailable(false);
+    }
+    if (before.canRedo) {
+        emit redoAvailable(false);
     }
     if (hadSelection) {
         emit selectionChanged();
@@ -198,9 +201,21 @@ void OutputPane::undo() {
         return;
     }
     const std::size_t oldLines = store_.lineCount();
+    const History before = history();
     caret_ = anchor_ = store_.undo();
     dropLayouts();
-    afterChange(oldLines, true);
+    afterChange(oldLines, before);
+}
+
+void OutputPane::redo() {
+    if (!store_.canRedo()) {
+        return;
+    }
+    const std::size_t oldLines = store_.lineCount();
+    const History before = history();
+    caret_ = anchor_ = store_.redo();
+    dropLayouts();
+    afterChange(oldLines, before);
 }
 
 // Positions and bytes
@@ -691,12 +706,12 @@ void OutputPane::replace(ByteRange range, TextView bytes, bool mergeable, bool c
         return;
     }
     const std::size_t oldLines = store_.lineCount();
-    const bool couldUndo = store_.canUndo();
+    const History before = history();
     store_.splice(range.from, range.to, bytes, mergeable);
     anchor_ = caretAfter ? range.from + bytes.size() : range.from;
     caret_ = range.from + bytes.size();
     dropLayouts();
-    afterChange(oldLines, couldUndo);
+    afterChange(oldLines, before);
 }
 
 // Typed and pasted text takes the encoding of the line it goes into.
@@ -778,15 +793,18 @@ void OutputPane::selectWordAt(std::size_t offset) {
                  offsetOf({at.line, static_cast<int>(end)}));
 }
 
-void OutputPane::afterChange(std::size_t oldLines, bool couldUndo) {
+void OutputPane::afterChange(std::size_t oldLines, History before) {
     wantedX_ = -1;
     characterStarts_.clear();
     emit textChanged();
     if (store_.lineCount() != oldLines) {
         emit lineCountChanged(lineCount());
     }
-    if (couldUndo != store_.canUndo()) {
+    if (before.canUndo != store_.canUndo()) {
         emit undoAvailable(store_.canUndo());
+    }
+    if (before.canRedo != store_.canRedo()) {
+        emit redoAvailable(store_.canRedo());
     }
     emit selectionChanged();
     if (QAccessible::isActive()) {
@@ -804,6 +822,7 @@ void OutputPane::afterChange(std::size_t oldLines, bool couldUndo) {
 bool OutputPane::handlesKey(QKeyEvent* event) const {
     static const QKeySequence::StandardKey keys[] = {
         QKeySequence::Undo,
+        QKeySequence::Redo,
         QKeySequence::Copy,
         QKeySequence::Cut,
         QKeySequence::Paste,
@@ -882,6 +901,8 @@ void OutputPane::keyPressEvent(QKeyEvent* event) {
     };
     if (event->matches(QKeySequence::Undo)) {
         undo();
+    } else if (event->matches(QKeySequence::Redo)) {
+        redo();
     } else if (event->matches(QKeySequence::Copy)) {
         copy();
     } else if (event->matches(QKeySequence::Cut)) {
@@ -1003,6 +1024,7 @@ void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
     };
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
     add("&Undo", QKeySequence::Undo, isUndoAvailable(), &OutputPane::undo);
+    add("&Redo", QKeySequence::Redo, isRedoAvailable(), &OutputPane::redo);
     menu.addSeparator();
     add("Cu&t", QKeySequence::Cut, hasSelection(), &OutputPane::cut);
     add("&Copy", QKeySequence::Copy, hasSelection(), &OutputPane::copy);

@@ -50,7 +50,7 @@ class OutputPane : public QAbstractScrollArea {
     // Replaces the content, taken up to its first 0x00; the caret goes to the start.
     void setText(const Text& text);
     // All lines of one read event by the pane's text model. The caret goes to the end and the
-    // view follows it; what the user did before cannot be undone past this point.
+    // view follows it; what the user did before cannot be undone or redone past this point.
     void appendLines(const std::vector<Text>& lines);
 
     int lineCount() const { return static_cast<int>(store_.lineCount()); }
@@ -58,6 +58,7 @@ class OutputPane : public QAbstractScrollArea {
     QString shownLine(int line) const;
     bool isEmpty() const { return store_.size() == 0; }
     bool isUndoAvailable() const { return store_.canUndo(); }
+    bool isRedoAvailable() const { return store_.canRedo(); }
 
     Position caret() const { return positionOf(caret_); }
     Position anchor() const { return positionOf(anchor_); }
@@ -85,6 +86,7 @@ class OutputPane : public QAbstractScrollArea {
     void deleteSelection();
     void selectAll();
     void undo();
+    void redo();
     // Puts `text` in place of the selection, in the caret line's encoding.
     void insertPlainText(const QString& text);
 
@@ -92,6 +94,7 @@ class OutputPane : public QAbstractScrollArea {
     void textChanged();
     void selectionChanged();
     void undoAvailable(bool available);
+    void redoAvailable(bool available);
     void lineCountChanged(int lines);
 
   protected:
@@ -135,6 +138,10 @@ class OutputPane : public QAbstractScrollArea {
         PageUp,
         PageDown
     };
+    struct History {
+        bool canUndo;
+        bool canRedo;
+    };
     struct ByteRange {
         std::size_t from;
         std::size_t to;
@@ -164,7 +171,8 @@ class OutputPane : public QAbstractScrollArea {
     void deletePrevious();
     void deleteWord(bool forward);
     void selectWordAt(std::size_t offset);
-    void afterChange(std::size_t oldLines, bool couldUndo);
+    History history() const { return {store_.canUndo(), store_.canRedo()}; }
+    void afterChange(std::size_t oldLines, History before);
     void ensureCaretVisible();
     void updateScrollRange();
     void scheduleRefresh();

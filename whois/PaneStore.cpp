@@ -76,6 +76,7 @@ std::size_t PaneStore::lastLineOf(std::size_t to) const {
 
 void PaneStore::setText(TextView text) {
     undo_.clear();
+    redo_.clear();
     bytes_.clear();
     lineCount_ = 1;
     marks_.clear();
@@ -89,6 +90,7 @@ void PaneStore::appendLines(const std::vector<Text>& lines) {
         return;
     }
     undo_.clear();
+    redo_.clear();
     std::size_t room = 0;
     for (const Text& line : lines) {
         room += line.size() + 2;
@@ -107,6 +109,7 @@ void PaneStore::splice(std::size_t from, std::size_t to, TextView bytes, bool me
     if (from == to && bytes.empty()) {
         return;
     }
+    redo_.clear();
     const std::size_t first = lineOf(from);
     const std::size_t last = lastLineOf(to);
     if (!(mergeable && tryMerge(from, to, bytes))) {
@@ -158,9 +161,25 @@ bool PaneStore::tryMerge(std::size_t from, std::size_t to, TextView bytes) {
 }
 
 std::size_t PaneStore::undo() {
-    UndoStep step = std::move(undo_.back());
-    undo_.pop_back();
-    replace(step.from, step.from + step.inserted.size(), step.removed, &step.removedFlags, Edited);
+    return applyLast(undo_, redo_);
+}
+
+std::size_t PaneStore::redo() {
+    return applyLast(redo_, undo_);
+}
+
+std::size_t PaneStore::applyLast(std::vector<UndoStep>& steps, std::vector<UndoStep>& inverses) {
+    UndoStep step = std::move(steps.back());
+    steps.pop_back();
+    const std::size_t to = step.from + step.inserted.size();
+    // The step that takes this one back holds the bytes and line states it replaces; it never
+    // merges with typing that follows.
+    UndoStep inverse{step.from, step.inserted, step.removed, {}, false};
+    inverse.removedFlags.assign(lineFlags_.begin() + static_cast<std::ptrdiff_t>(lineOf(step.from)),
+                                lineFlags_.begin() +
+                                    static_cast<std::ptrdiff_t>(lastLineOf(to) + 1));
+    replace(step.from, to, step.removed, &step.removedFlags, Edited);
+    inverses.push_back(std::move(inverse));
     return step.from + step.removed.size();
 }
 

@@ -38,9 +38,10 @@ class PaneStore {
     std::size_t lineOf(std::size_t offset) const;
     bool shownAsUtf8(std::size_t line) const { return lineFlags_[line]; }
 
-    // Replaces everything by `text` up to its first 0x00; nothing is left to undo.
+    // Replaces everything by `text` up to its first 0x00; nothing is left to undo or redo.
     void setText(TextView text);
-    // Adds the lines of one read event by the pane's text model; nothing is left to undo.
+    // Adds the lines of one read event by the pane's text model; nothing is left to undo or
+    // redo.
     void appendLines(const std::vector<Text>& lines);
 
     // Replaces the bytes [from, to) by `bytes`. The lines the change makes take the state of the
@@ -51,6 +52,9 @@ class PaneStore {
     bool canUndo() const { return !undo_.empty(); }
     // Takes back the last undo step exactly; returns the offset just after the bytes it put back.
     std::size_t undo();
+    bool canRedo() const { return !redo_.empty(); }
+    // Makes again the change the last undo took back; any new change ends what can be redone.
+    std::size_t redo();
 
     // What is wrong with the index, or nothing; a check for tests after every operation.
     std::string fault() const;
@@ -71,6 +75,8 @@ class PaneStore {
     std::size_t lastLineOf(std::size_t to) const;
     void indexFrom(std::size_t line, std::size_t start);
     bool tryMerge(std::size_t from, std::size_t to, TextView bytes);
+    // Makes the last step of `steps` and records the step that takes it back on `inverses`.
+    std::size_t applyLast(std::vector<UndoStep>& steps, std::vector<UndoStep>& inverses);
 
     MappedArray<char> bytes_;
     std::size_t lineCount_ = 1;
@@ -79,6 +85,7 @@ class PaneStore {
     // Whether each line is shown as UTF-8: a bit a line.
     std::vector<bool> lineFlags_;
     std::vector<UndoStep> undo_;
+    std::vector<UndoStep> redo_;
 };
 
 // Where the next CR LF at or after `from` begins, or TextView::npos.

@@ -184,6 +184,45 @@ TEST(PaneView, UndoTakesBackTypingUntilLinesArrive) {
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\ntyped\r\narrived");
 }
 
+// Redo's own key, as the platform binds it (Ctrl+Shift+Z or Ctrl+Y).
+void PressRedo(QWidget* pane) {
+    const QKeyCombination key = QKeySequence(QKeySequence::Redo)[0];
+    QTest::keyClick(pane, key.key(), key.keyboardModifiers());
+}
+
+TEST(PaneView, RedoMakesUndoneEditsAgainUntilTheNextEditOrArrival) {
+    auto pane = ShownPane();
+    pane->setText("BrenmarWhois\r\n");
+    pane->setFocus();
+    QTest::keyClick(pane.get(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(pane.get(), QStringLiteral("ab"));
+    QTest::keyClick(pane.get(), Qt::Key_Return);
+    QTest::keyClicks(pane.get(), QStringLiteral("c"));
+    QTest::keyClick(pane.get(), Qt::Key_Backspace);
+    pane->undo();
+    pane->undo();
+    EXPECT_EQ(pane->text(), "BrenmarWhois\r\n");
+    EXPECT_TRUE(pane->isRedoAvailable());
+
+    PressRedo(pane.get());
+    EXPECT_EQ(pane->text(), "BrenmarWhois\r\nab\r\nc");
+    EXPECT_EQ(pane->caret(), (OutputPane::Position{2, 1}));
+    PressRedo(pane.get());
+    EXPECT_EQ(pane->text(), "BrenmarWhois\r\nab\r\n");
+    EXPECT_FALSE(pane->isRedoAvailable());
+
+    // A new edit ends what can be redone; so do lines that arrive.
+    pane->undo();
+    QTest::keyClicks(pane.get(), QStringLiteral("x"));
+    EXPECT_FALSE(pane->isRedoAvailable());
+    pane->undo();
+    EXPECT_TRUE(pane->isRedoAvailable());
+    pane->appendLines({"arrived"});
+    EXPECT_FALSE(pane->isRedoAvailable());
+    PressRedo(pane.get());
+    EXPECT_EQ(pane->text(), "BrenmarWhois\r\nab\r\nc\r\narrived");
+}
+
 TEST(PaneView, AssistiveTechnologyReadsTheShownText) {
     auto pane = ShownPane();
     pane->appendLines({"\xE6\x97\xA5\r", "\x93\xFA\x96\x7B", "abc"});

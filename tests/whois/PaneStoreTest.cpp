@@ -109,6 +109,18 @@ TEST(PaneStore, LinesShowAsUtf8ByTheirBytesAndEditsKeepIt) {
     EXPECT_TRUE(store.shownAsUtf8(0));
     EXPECT_FALSE(store.shownAsUtf8(1));
     EXPECT_FALSE(store.canUndo());
+
+    // Redo makes the edits again, each line in the state the edit left it.
+    store.redo();
+    EXPECT_TRUE(store.shownAsUtf8(1));
+    EXPECT_TRUE(store.shownAsUtf8(2));
+    store.redo();
+    store.redo();
+    ExpectIndexed(store, "\xE6\x97\xA5\r\nx\r\n\r\x93\xFA\r\n\xC3\xA9"
+                         "abc\r\n");
+    EXPECT_FALSE(store.shownAsUtf8(2));
+    EXPECT_FALSE(store.shownAsUtf8(3));
+    EXPECT_FALSE(store.canRedo());
 }
 
 TEST(PaneStore, TypingAndDeletingMergeIntoOneUndoStepAndAppendingClearsUndo) {
@@ -137,12 +149,16 @@ TEST(PaneStore, TypingAndDeletingMergeIntoOneUndoStepAndAppendingClearsUndo) {
     ExpectIndexed(store, "0123\r\n4567");
 
     store.splice(0, 0, "typed", true);
+    store.undo();
+    EXPECT_TRUE(store.canRedo());
     store.appendLines({"A"});
     EXPECT_FALSE(store.canUndo());
+    EXPECT_FALSE(store.canRedo());
 }
 
-// Random splices and undos against a plain string: the index never drifts from the bytes, and
-// undoing every step, merged ones included, gives back the text as it arrived.
+// Random splices, undos and redos against a plain string: the index never drifts from the bytes,
+// undoing every step, merged ones included, gives back the text as it arrived, and redoing as
+// many gives back the last text.
 TEST(PaneStore, RandomSplicesKeepTheIndex) {
     std::mt19937 random(15);
     const std::vector<std::string> pieces = {
@@ -153,12 +169,19 @@ TEST(PaneStore, RandomSplicesKeepTheIndex) {
         store.appendLines(std::vector<Text>(40, "line\r"));
         const std::string arrived(store.bytes());
         std::vector<std::string> history{arrived};
+        // Texts undone, the latest last.
+        std::vector<std::string> undone;
         for (int round = 0; round < 600; ++round) {
             SCOPED_TRACE(round);
             const std::string& now = history.back();
             if (!mergeable && round % 5 == 4 && store.canUndo()) {
                 store.undo();
+                undone.push_back(history.back());
                 history.pop_back();
+            } else if (round % 11 == 10 && store.canRedo()) {
+                store.redo();
+                history.push_back(undone.back());
+                undone.pop_back();
             } else {
                 // Small moves keep neighbouring edits together, so that steps merge.
                 const std::size_t from = round % 3 == 0 ? random() % (now.size() + 1)
@@ -172,15 +195,25 @@ TEST(PaneStore, RandomSplicesKeepTheIndex) {
                 std::string next = now;
                 next.replace(from, to - from, piece);
                 history.push_back(next);
+                undone.clear();
             }
             ASSERT_EQ(store.fault(), "");
             ASSERT_EQ(store.bytes(), history.back());
+            ASSERT_EQ(store.canRedo(), !undone.empty());
         }
-        while (store.canUndo()) {
+        const std::string last(store.bytes());
+        int steps = 0;
+        for (; store.canUndo(); ++steps) {
             store.undo();
             ASSERT_EQ(store.fault(), "");
         }
         EXPECT_EQ(store.bytes(), arrived);
+        for (int step = 0; step < steps; ++step) {
+            store.redo();
+            ASSERT_EQ(store.fault(), "");
+        }
+        EXPECT_EQ(store.bytes(), last);
+        EXPECT_EQ(store.canRedo(), !undone.empty());
     }
 }
 
