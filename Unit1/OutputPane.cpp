@@ -793,6 +793,14 @@ void OutputPane::selectWordAt(std::size_t offset) {
                  offsetOf({at.line, static_cast<int>(end)}));
 }
 
+// The whole line with its line break, as a third click selects it.
+void OutputPane::selectLineAt(std::size_t offset) {
+    const auto line = static_cast<std::size_t>(positionOf(offset).line);
+    const std::size_t end =
+        line + 1 < store_.lineCount() ? store_.lineStart(line + 1) : store_.size();
+    setSelection(store_.lineStart(line), end);
+}
+
 void OutputPane::afterChange(std::size_t oldLines, History before) {
     wantedX_ = -1;
     characterStarts_.clear();
@@ -956,12 +964,26 @@ bool OutputPane::event(QEvent* event) {
 // Mouse, menu, drag and drop
 
 void OutputPane::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        // Taken here so that the release, which pastes, comes here too.
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
     const QPoint point = event->position().toPoint();
     const std::size_t offset = offsetAt(point);
+    const bool tripleClick =
+        sinceDoubleClick_.isValid() &&
+        sinceDoubleClick_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+        (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance();
+    sinceDoubleClick_.invalidate();
+    if (tripleClick) {
+        selectLineAt(offset);
+        return;
+    }
     const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
     const ByteRange selected = hasSelection() ? selectedBytes() : ByteRange{0, 0};
     if (!extend && offset >= selected.from && offset < selected.to) {
@@ -996,6 +1018,10 @@ void OutputPane::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton) {
+        pasteSelectionAt(event->position().toPoint());
+        return;
+    }
     if (mayDrag_) {
         mayDrag_ = false;
         setCaret(offsetAt(event->position().toPoint()), false);
@@ -1010,7 +1036,24 @@ void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
 void OutputPane::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         selectWordAt(offsetAt(event->position().toPoint()));
+        sinceDoubleClick_.start();
+        doubleClickPoint_ = event->position().toPoint();
     }
+}
+
+// The text the user last selected anywhere on the desktop (X11's primary selection), put where
+// the middle button is let go.
+void OutputPane::pasteSelectionAt(const QPoint& viewportPoint) {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) {
+        return;
+    }
+    const QString text = clipboard->text(QClipboard::Selection);
+    if (text.isEmpty()) {
+        return;
+    }
+    setCaret(offsetAt(viewportPoint), false);
+    insertText(text, false);
 }
 
 void OutputPane::contextMenuEvent(QContextMenuEvent* event) {

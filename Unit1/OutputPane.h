@@ -171,6 +171,8 @@ class OutputPane : public QAbstractScrollArea {
     void deletePrevious();
     void deleteWord(bool forward);
     void selectWordAt(std::size_t offset);
+    void selectLineAt(std::size_t offset);
+    void pasteSelectionAt(const QPoint& viewportPoint);
     History history() const { return {store_.canUndo(), store_.canRedo()}; }
     void afterChange(std::size_t oldLines, History before);
     void ensureCaretVisible();
@@ -200,6 +202,9 @@ class OutputPane : public QAbstractScrollArea {
     QElapsedTimer lastRefresh_;
     bool followEnd_ = false;
 
+    // A press soon after a double click, near it, is a third click.
+    QElapsedTimer sinceDoubleClick_;
+    QPoint doubleClickPoint_;
     QPoint pressPoint_;
     bool mayDrag_ = false;
     bool selecting_ = false;

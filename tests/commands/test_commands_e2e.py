@@ -1,10 +1,12 @@
 """The real executable under Xvfb, driven with real key presses and clicks: a query answered by a
 whois server on loopback, the output saved through File > 名前をつけて保存 to a path typed into the
 dialog and compared byte for byte with the pane's text as the text model makes it from the reply;
-and a click on the logo opening the maker's address with the desktop's handler (a stand-in
-xdg-open that records its argument)."""
+a click on the logo opening the maker's address with the desktop's handler (a stand-in
+xdg-open that records its argument); and a middle click pasting what another program holds as
+the primary selection into the pane."""
 
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -126,6 +128,27 @@ class CommandsEndToEnd(ProgramTestCase):
                             "the handler was not run")
             with open(self.opened) as f:
                 self.assertEqual(f.read(), MAKER_ADDRESS + "\n")
+            self.assertIsNone(app.poll())
+
+    def test_middle_click_pastes_the_primary_selection(self):
+        selected = "中継 relay"
+        with XSession() as x, self.start(x) as app:
+            window = self.main_window(x)
+            # Another program holds the primary selection; xclip serves it from the background.
+            subprocess.run(["xclip", "-selection", "primary"], input=selected.encode(),
+                           env=x.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=20, check=True)
+            geometry = x.run("xdotool", "getwindowgeometry", "--shell", window).stdout
+            size = dict(line.split("=") for line in geometry.decode().split())
+            # The pane fills the window below the control bar.
+            x.run("xdotool", "mousemove", "--window", window, str(int(size["WIDTH"]) // 2),
+                  str(int(size["HEIGHT"]) * 2 // 3), "click", "2")
+
+            def pasted():
+                x.key("ctrl+a", "ctrl+c")
+                return selected.encode() in x.clipboard()
+            self.assertTrue(wait_until(pasted, 20, 0.5), "the selection was not pasted")
+            self.assertIn(b"BrenmarWhois", x.clipboard())
             self.assertIsNone(app.poll())
 
 

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,29 @@ TEST(PaneView, UndoTakesBackTypingUntilLinesArrive) {
     EXPECT_FALSE(pane->isUndoAvailable());
     pane->undo();
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\ntyped\r\narrived");
+}
+
+TEST(PaneView, DoubleClickSelectsAWordAndATripleClickTheLine) {
+    auto pane = ShownPane();
+    pane->setText("first line\r\nsecond line\r\nthird");
+    QWidget* viewport = pane->viewport();
+    const QPoint second = pane->characterRect({1, 2}).center();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, second);
+    EXPECT_EQ(pane->selectedText(), U("second"));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, second);
+    EXPECT_EQ(pane->selectedText(), U("second line\n"));
+
+    // A click later is a click: it only puts the caret there.
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, second);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, second);
+    EXPECT_FALSE(pane->hasSelection());
+
+    // The last line has no line break to take along.
+    const QPoint third = pane->characterRect({2, 1}).center();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, third);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, third);
+    EXPECT_EQ(pane->selectedText(), U("third"));
 }
 
 // Redo's own key, as the platform binds it (Ctrl+Shift+Z or Ctrl+Y).
