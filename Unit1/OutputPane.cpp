@@ -14,6 +14,7 @@
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
 #include <QTimerEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,20 @@ constexpr qint64 FrameMs = 16;
 // The edit control's own menu texts, so that Qt's translations name them.
 QString MenuText(const char* text) {
     return QCoreApplication::translate("QWidgetTextControl", text);
+}
+
+// The row of `layout` that `y` (from the layout's top) falls in.
+int RowAt(const QTextLayout& layout, int y) {
+    for (int row = layout.lineCount() - 1; row > 0; --row) {
+        if (static_cast<int>(layout.lineAt(row).y()) <= y) {
+            return row;
+        }
+    }
+    return 0;
+}
+
+int RowTop(const QTextLayout& layout, int row) {
+    return static_cast<int>(layout.lineAt(row).y());
 }
 
 // A key that types its text; with Ctrl, Alt or Meta it is a command, such as a menu's key.
@@ -72,7 +87,7 @@ void OutputPane::setText(const Text& text) {
     store_.setText(text);
     dropLayouts();
     caret_ = anchor_ = 0;
-    verticalScrollBar()->setValue(0);
+    scrollTo(0, 0);
     afterChange(oldLines, before);
 }
 
@@ -376,7 +391,7 @@ OutputPane::Position OutputPane::positionAt(const QPoint& viewportPoint) const {
 int OutputPane::lineTop(std::size_t line) const {
     const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
     const int limit = viewport()->height() + 1;
-    int y = Margin;
+    int y = Margin - topShift_;
     if (line < top) {
         for (std::size_t at = top; at > line && y > -limit; --at) {
             y -= lineView(at - 1).height;
@@ -403,7 +418,7 @@ QRect OutputPane::caretRect() const {
 
 std::size_t OutputPane::offsetAt(const QPoint& point) const {
     std::size_t line = static_cast<std::size_t>(verticalScrollBar()->value());
-    int y = Margin;
+    int y = Margin - topShift_;
     while (line + 1 < store_.lineCount()) {
         const int height = lineView(line).height;
         if (point.y() < y + height) {
@@ -442,24 +457,95 @@ void OutputPane::updateScrollRange() {
 void OutputPane::ensureCaretVisible() {
     const Position caret = positionOf(caret_);
     const auto line = static_cast<std::size_t>(caret.line);
-    QScrollBar* bar = verticalScrollBar();
-    const auto top = static_cast<std::size_t>(bar->value());
-    if (line < top) {
-        bar->setValue(caret.line);
-        return;
-    }
     const LineView& view = lineView(line);
     const QTextLine row = view.layout.lineForTextPosition(caret.column);
-    int used = row.isValid() ? static_cast<int>(row.y() + row.height()) : view.height;
+    const int rowTop = row.isValid() ? static_cast<int>(row.y()) : 0;
+    const int rowBottom = row.isValid() ? static_cast<int>(row.y() + row.height()) : view.height;
+    const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
+    if (line < top || (line == top && rowTop < topShift_)) {
+        scrollTo(line, rowTop);
+        return;
+    }
     const int height = viewport()->height() - 2 * Margin;
+    if (lineTop(line) - Margin + rowBottom <= height) {
+        return;
+    }
+    // The least scrolling that brings the caret's row up to the view's bottom: whole lines
+    // above it while they fit, or rows of its own line when that alone is taller than the view.
     std::size_t first = line;
+    int used = rowBottom;
     while (first > top && used + lineView(first - 1).height <= height) {
         used += lineView(first - 1).height;
         --first;
     }
-    if (first > top) {
-        bar->setValue(static_cast<int>(first));
+    int shift = 0;
+    if (used > height) {
+        for (int at = RowAt(view.layout, rowTop); at > 0; --at) {
+            if (rowBottom - RowTop(view.layout, at - 1) > height) {
+                shift = RowTop(view.layout, at);
+                break;
+            }
+        }
     }
+    scrollTo(first, shift);
+}
+
+void OutputPane::scrollTo(std::size_t line, int shift) {
+    // Setting the scroll bar scrolls to the line's top; the shift comes after.
+    verticalScrollBar()->setValue(static_cast<int>(line));
+    topShift_ = shift;
+    viewport()->update();
+}
+
+// Whether the view shows the end of the text with its top at `shift` into `line`.
+bool OutputPane::showsEndFrom(std::size_t line, int shift) const {
+    int below = lineView(line).height - shift;
+    const int height = viewport()->height() - 2 * Margin;
+    while (below <= height && ++line < store_.lineCount()) {
+        below += lineView(line).height;
+    }
+    return below <= height;
+}
+
+// Scrolls by rows as they are shown, so that a line taller than the view is read through.
+void OutputPane::scrollByRows(int rows) {
+    auto line = static_cast<std::size_t>(verticalScrollBar()->value());
+    int shift = topShift_;
+    for (; rows > 0 && !showsEndFrom(line, shift); --rows) {
+        const QTextLayout& layout = lineView(line).layout;
+        const int next = RowAt(layout, shift) + 1;
+        if (next < layout.lineCount()) {
+            shift = RowTop(layout, next);
+        } else {
+            ++line;
+            shift = 0;
+        }
+    }
+    for (; rows < 0 && (line > 0 || shift > 0); ++rows) {
+        if (shift > 0) {
+            const QTextLayout& layout = lineView(line).layout;
+            shift = RowTop(layout, RowAt(layout, shift) - 1);
+        } else {
+            --line;
+            const QTextLayout& layout = lineView(line).layout;
+            shift = RowTop(layout, layout.lineCount() - 1);
+        }
+    }
+    scrollTo(line, shift);
+}
+
+void OutputPane::wheelEvent(QWheelEvent* event) {
+    // With Ctrl or Shift the scroll bar turns pages, as before.
+    if (event->angleDelta().y() == 0 ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    wheelDelta_ += event->angleDelta().y();
+    const int notches = wheelDelta_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelDelta_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+    scrollByRows(-notches * QApplication::wheelScrollLines());
+    event->accept();
 }
 
 void OutputPane::scheduleRefresh() {
@@ -492,7 +578,7 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
     const Position caret = positionOf(caret_);
     const Position drop = dropOffset_ == NoOffset ? Position{-1, 0} : positionOf(dropOffset_);
     const int bottom = viewport()->height();
-    int y = Margin;
+    int y = Margin - topShift_;
     for (auto line = static_cast<std::size_t>(verticalScrollBar()->value());
          line < store_.lineCount() && y < bottom; ++line) {
         const LineView& view = lineView(line);
@@ -526,6 +612,8 @@ void OutputPane::resizeEvent(QResizeEvent* event) {
     if (textWidth() != layoutWidth_) {
         layoutWidth_ = textWidth();
         dropLayouts();
+        // The rows are new; the view keeps its top line.
+        topShift_ = 0;
     }
     updateScrollRange();
 }
@@ -534,12 +622,15 @@ void OutputPane::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
         dropLayouts();
+        topShift_ = 0;
         updateScrollRange();
         viewport()->update();
     }
 }
 
+// The scroll bar moved: its value is the top line, shown from its top.
 void OutputPane::scrollContentsBy(int /*dx*/, int /*dy*/) {
+    topShift_ = 0;
     viewport()->update();
 }
 
@@ -1008,11 +1099,10 @@ void OutputPane::mouseMoveEvent(QMouseEvent* event) {
     if (!selecting_ || (event->buttons() & Qt::LeftButton) == 0) {
         return;
     }
-    QScrollBar* bar = verticalScrollBar();
     if (point.y() < 0) {
-        bar->setValue(bar->value() - 1);
+        scrollByRows(-1);
     } else if (point.y() > viewport()->height()) {
-        bar->setValue(bar->value() + 1);
+        scrollByRows(1);
     }
     setCaret(offsetAt(point), true);
 }

@@ -28,7 +28,8 @@ namespace brenmar {
 // encoding it is shown in. A CR at a line's end is not shown but is kept. A line longer than
 // LongestShownLine bytes shows only the characters of its first LongestShownLine bytes,
 // followed by " …", which stands for the rest it keeps. Long lines wrap, there is a vertical
-// scroll bar only, it scrolls by line, and Tab moves the focus.
+// scroll bar only, which counts lines; the wheel and the caret scroll by rows, so that a line
+// taller than the pane is read through. Tab moves the focus.
 class OutputPane : public QAbstractScrollArea {
     Q_OBJECT
   public:
@@ -113,6 +114,7 @@ class OutputPane : public QAbstractScrollArea {
     void timerEvent(QTimerEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -176,6 +178,9 @@ class OutputPane : public QAbstractScrollArea {
     History history() const { return {store_.canUndo(), store_.canRedo()}; }
     void afterChange(std::size_t oldLines, History before);
     void ensureCaretVisible();
+    void scrollTo(std::size_t line, int shift);
+    bool showsEndFrom(std::size_t line, int shift) const;
+    void scrollByRows(int rows);
     void updateScrollRange();
     void scheduleRefresh();
     void refresh();
@@ -201,6 +206,11 @@ class OutputPane : public QAbstractScrollArea {
     QBasicTimer refreshTimer_;
     QElapsedTimer lastRefresh_;
     bool followEnd_ = false;
+    // The scroll bar counts lines; this many pixels of the top line, whole rows, are scrolled
+    // above the view, so that a line taller than the view can be read through.
+    int topShift_ = 0;
+    // What the wheel turned by less than a notch.
+    int wheelDelta_ = 0;
 
     // A press soon after a double click, near it, is a third click.
     QElapsedTimer sinceDoubleClick_;

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,56 @@ TEST(PaneView, WrapsAtTheWidthAndFollowsResizeAndFont) {
     const QRect bigger = CaretRect(*pane);
     EXPECT_GT(bigger.height(), narrow.height());
     EXPECT_EQ(pane->shownLine(1).size(), 121);
+}
+
+// One notch of the mouse wheel, downwards or upwards.
+void TurnWheel(OutputPane& pane, bool down) {
+    const QPoint at(20, 20);
+    QWheelEvent wheel(
+        at, pane.viewport()->mapToGlobal(at), {},
+        {0, down ? -QWheelEvent::DefaultDeltasPerStep : QWheelEvent::DefaultDeltasPerStep},
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane.viewport(), &wheel);
+}
+
+TEST(PaneView, ALineTallerThanThePaneIsReadThroughRowByRow) {
+    auto pane = ShownPane({400, 200});
+    Text tall;
+    for (int i = 0; i < 600; ++i) {
+        tall += "word" + std::to_string(i) + " ";
+    }
+    pane->setText("top\r\n" + tall + "\r\nbottom");
+    const QPoint topLeft(6, 6);
+
+    // The wheel goes into the tall line a few rows at a time, and stops at the end.
+    std::vector<OutputPane::Position> tops;
+    for (int notch = 0; notch < 400; ++notch) {
+        TurnWheel(*pane, true);
+        tops.push_back(pane->positionAt(topLeft));
+    }
+    EXPECT_EQ(tops[0].line, 1);
+    EXPECT_GT(tops[1].column, tops[0].column);
+    EXPECT_EQ(tops.back(), tops[tops.size() - 2]);
+    EXPECT_EQ(pane->positionAt({6, pane->viewport()->height() - 8}).line, 2);
+    for (int notch = 0; notch < 400; ++notch) {
+        TurnWheel(*pane, false);
+    }
+    EXPECT_EQ(pane->positionAt(topLeft), (OutputPane::Position{0, 0}));
+
+    // The caret moved down through the line's rows stays in view, and so does Page Up.
+    pane->setFocus();
+    pane->select({1, 0}, {1, 0});
+    for (int row = 0; row < 60; ++row) {
+        QTest::keyClick(pane.get(), Qt::Key_Down);
+        ASSERT_TRUE(ShowsCaret(*pane)) << "row " << row;
+    }
+    QTest::keyClick(pane.get(), Qt::Key_PageUp);
+    EXPECT_TRUE(ShowsCaret(*pane));
+
+    // Following the end of a tall last line shows its last row.
+    pane->appendLines({tall});
+    EXPECT_TRUE(FollowsTheEnd(*pane));
+    EXPECT_EQ(pane->caret().line, 3);
 }
 
 TEST(PaneView, InputMethodComposesAndCommitsJapanese) {
