@@ -50,6 +50,17 @@ int RowTop(const QTextLayout& layout, int row) {
     return static_cast<int>(layout.lineAt(row).y());
 }
 
+// The top of the highest row of `layout` from which its rows down to `bottom` fit in `height`,
+// or `bottom` when not even the row ending there fits.
+int FirstRowToShow(const QTextLayout& layout, int bottom, int height) {
+    for (int row = 0; row < layout.lineCount(); ++row) {
+        if (bottom - RowTop(layout, row) <= height) {
+            return RowTop(layout, row);
+        }
+    }
+    return bottom;
+}
+
 // A key that types its text; with Ctrl, Alt or Meta it is a command, such as a menu's key.
 bool IsTyping(const QKeyEvent* event) {
     const QString text = event->text();
@@ -470,8 +481,9 @@ void OutputPane::ensureCaretVisible() {
     if (lineTop(line) - Margin + rowBottom <= height) {
         return;
     }
-    // The least scrolling that brings the caret's row up to the view's bottom: whole lines
-    // above it while they fit, or rows of its own line when that alone is taller than the view.
+    // The least scrolling that brings the caret's row up to the view's bottom: whole lines above
+    // it while they fit and then the last rows of the next one that fit, or rows of its own line
+    // when that alone is taller than the view.
     std::size_t first = line;
     int used = rowBottom;
     while (first > top && used + lineView(first - 1).height <= height) {
@@ -480,11 +492,14 @@ void OutputPane::ensureCaretVisible() {
     }
     int shift = 0;
     if (used > height) {
-        for (int at = RowAt(view.layout, rowTop); at > 0; --at) {
-            if (rowBottom - RowTop(view.layout, at - 1) > height) {
-                shift = RowTop(view.layout, at);
-                break;
-            }
+        shift = std::min(FirstRowToShow(view.layout, rowBottom, height), rowTop);
+    } else if (first > top) {
+        // The line above shows as many of its last rows as fit.
+        const LineView& above = lineView(first - 1);
+        const int rowsShift = FirstRowToShow(above.layout, above.height, height - used);
+        if (rowsShift < above.height) {
+            --first;
+            shift = rowsShift;
         }
     }
     scrollTo(first, shift);
@@ -579,6 +594,10 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
     const Position drop = dropOffset_ == NoOffset ? Position{-1, 0} : positionOf(dropOffset_);
     const int bottom = viewport()->height();
     int y = Margin - topShift_;
+    if (topShift_ > 0) {
+        // The rows scrolled above the view stay out of its margin.
+        painter.setClipRect(viewport()->rect().adjusted(0, Margin, 0, 0));
+    }
     for (auto line = static_cast<std::size_t>(verticalScrollBar()->value());
          line < store_.lineCount() && y < bottom; ++line) {
         const LineView& view = lineView(line);

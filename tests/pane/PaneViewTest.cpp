@@ -139,10 +139,15 @@ TEST(PaneView, ALineTallerThanThePaneIsReadThroughRowByRow) {
     QTest::keyClick(pane.get(), Qt::Key_PageUp);
     EXPECT_TRUE(ShowsCaret(*pane));
 
-    // Following the end of a tall last line shows its last row.
+    // Following the end of a tall last line shows its last row; short lines after it leave the
+    // view filled with the tall line's last rows above them.
     pane->appendLines({tall});
     EXPECT_TRUE(FollowsTheEnd(*pane));
     EXPECT_EQ(pane->caret().line, 3);
+    pane->appendLines({"after"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsCaret(*pane); }));
+    EXPECT_EQ(pane->caret().line, 4);
+    EXPECT_EQ(pane->positionAt(topLeft).line, 3);
 }
 
 TEST(PaneView, InputMethodComposesAndCommitsJapanese) {
