@@ -93,13 +93,12 @@ Text OutputPane::text() const {
 }
 
 void OutputPane::setText(const Text& text) {
-    const std::size_t oldLines = store_.lineCount();
-    const History before = history();
+    const Before before = stateBefore({0, store_.size()});
     store_.setText(text);
     dropLayouts();
     caret_ = anchor_ = 0;
     scrollTo(0, 0);
-    afterChange(oldLines, before);
+    afterChange(before, store_.size());
 }
 
 void OutputPane::appendLines(const std::vector<Text>& lines) {
@@ -226,22 +225,22 @@ void OutputPane::undo() {
     if (!store_.canUndo()) {
         return;
     }
-    const std::size_t oldLines = store_.lineCount();
-    const History before = history();
+    const PaneStore::Change change = store_.nextUndo();
+    const Before before = stateBefore({change.from, change.from + change.removed});
     caret_ = anchor_ = store_.undo();
     dropLayouts();
-    afterChange(oldLines, before);
+    afterChange(before, caret_);
 }
 
 void OutputPane::redo() {
     if (!store_.canRedo()) {
         return;
     }
-    const std::size_t oldLines = store_.lineCount();
-    const History before = history();
+    const PaneStore::Change change = store_.nextRedo();
+    const Before before = stateBefore({change.from, change.from + change.removed});
     caret_ = anchor_ = store_.redo();
     dropLayouts();
-    afterChange(oldLines, before);
+    afterChange(before, caret_);
 }
 
 // Positions and bytes
@@ -815,13 +814,12 @@ void OutputPane::replace(ByteRange range, TextView bytes, bool mergeable, bool c
     if (range.from == range.to && bytes.empty()) {
         return;
     }
-    const std::size_t oldLines = store_.lineCount();
-    const History before = history();
+    const Before before = stateBefore(range);
     store_.splice(range.from, range.to, bytes, mergeable);
     anchor_ = caretAfter ? range.from + bytes.size() : range.from;
     caret_ = range.from + bytes.size();
     dropLayouts();
-    afterChange(oldLines, before);
+    afterChange(before, range.from + bytes.size());
 }
 
 // Typed and pasted text takes the encoding of the line it goes into.
@@ -903,6 +901,22 @@ void OutputPane::selectWordAt(std::size_t offset) {
                  offsetOf({at.line, static_cast<int>(end)}));
 }
 
+// Tells assistive technology which characters an edit took out and put in, each kind of change by
+// the event class that screen reader bridges read it from.
+void OutputPane::announceChange(const Before& before, std::size_t insertedEnd) {
+    const QString inserted = shownText(before.position, characterOffsetOf(positionOf(insertedEnd)));
+    if (before.removed.isEmpty() && !inserted.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, before.position, inserted);
+        QAccessible::updateAccessibility(&event);
+    } else if (!before.removed.isEmpty() && inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, before.position, before.removed);
+        QAccessible::updateAccessibility(&event);
+    } else if (!before.removed.isEmpty()) {
+        QAccessibleTextUpdateEvent event(this, before.position, before.removed, inserted);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 // The whole line with its line break, as a third click selects it.
 void OutputPane::selectLineAt(std::size_t offset) {
     const auto line = static_cast<std::size_t>(positionOf(offset).line);
@@ -911,23 +925,31 @@ void OutputPane::selectLineAt(std::size_t offset) {
     setSelection(store_.lineStart(line), end);
 }
 
-void OutputPane::afterChange(std::size_t oldLines, History before) {
+OutputPane::Before OutputPane::stateBefore(ByteRange replaced) const {
+    Before before{store_.lineCount(), history(), -1, {}};
+    if (QAccessible::isActive()) {
+        before.position = characterOffsetOf(positionOf(replaced.from));
+        before.removed = shownText(before.position, characterOffsetOf(positionOf(replaced.to)));
+    }
+    return before;
+}
+
+void OutputPane::afterChange(const Before& before, std::size_t insertedEnd) {
     wantedX_ = -1;
     characterStarts_.clear();
     emit textChanged();
-    if (store_.lineCount() != oldLines) {
+    if (store_.lineCount() != before.lines) {
         emit lineCountChanged(lineCount());
     }
-    if (before.canUndo != store_.canUndo()) {
+    if (before.history.canUndo != store_.canUndo()) {
         emit undoAvailable(store_.canUndo());
     }
-    if (before.canRedo != store_.canRedo()) {
+    if (before.history.canRedo != store_.canRedo()) {
         emit redoAvailable(store_.canRedo());
     }
     emit selectionChanged();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent updated(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&updated);
+    if (before.position >= 0) {
+        announceChange(before, insertedEnd);
     }
     updateScrollRange();
     ensureCaretVisible();

@@ -148,6 +148,14 @@ class OutputPane : public QAbstractScrollArea {
         std::size_t from;
         std::size_t to;
     };
+    // What an edit needs to know of the pane before it; the characters it replaces (where they
+    // start, position -1 when no assistive technology listens) only for announcing it.
+    struct Before {
+        std::size_t lines;
+        History history;
+        int position;
+        QString removed;
+    };
 
     LineView& lineView(std::size_t line) const;
     QString decodedLine(std::size_t line) const;
@@ -176,7 +184,10 @@ class OutputPane : public QAbstractScrollArea {
     void selectLineAt(std::size_t offset);
     void pasteSelectionAt(const QPoint& viewportPoint);
     History history() const { return {store_.canUndo(), store_.canRedo()}; }
-    void afterChange(std::size_t oldLines, History before);
+    Before stateBefore(ByteRange replaced) const;
+    // What follows every edit; the edit's new bytes end at `insertedEnd`.
+    void afterChange(const Before& before, std::size_t insertedEnd);
+    void announceChange(const Before& before, std::size_t insertedEnd);
     void ensureCaretVisible();
     void scrollTo(std::size_t line, int shift);
     bool showsEndFrom(std::size_t line, int shift) const;

@@ -49,7 +49,17 @@ class PaneStore {
     // (typing on, or deleting on backwards or forwards).
     void splice(std::size_t from, std::size_t to, TextView bytes, bool mergeable = false);
 
+    // The bytes a change replaces, [from, from + removed), and how many it puts in their place.
+    struct Change {
+        std::size_t from;
+        std::size_t removed;
+        std::size_t inserted;
+    };
+
     bool canUndo() const { return !undo_.empty(); }
+    // What the next undo or redo will change; only while it can be done.
+    Change nextUndo() const { return ChangeOf(undo_.back()); }
+    Change nextRedo() const { return ChangeOf(redo_.back()); }
     // Takes back the last undo step exactly; returns the offset just after the bytes it put back.
     std::size_t undo();
     bool canRedo() const { return !redo_.empty(); }
@@ -67,6 +77,11 @@ class PaneStore {
         std::vector<std::uint8_t> removedFlags;
         bool mergeable;
     };
+
+    // Taking a step back removes what it inserted and puts back what it removed.
+    static Change ChangeOf(const UndoStep& step) {
+        return {step.from, step.inserted.size(), step.removed.size()};
+    }
 
     static constexpr bool Arriving = true;
     static constexpr bool Edited = false;

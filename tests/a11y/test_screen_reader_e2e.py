@@ -134,9 +134,35 @@ class ScreenReaderView(unittest.TestCase):
         text = pane.queryText()
         self.assertIn("BrenmarWhois", text.getText(0, text.characterCount))
 
+        from gi.repository import GLib
+
+        def events_seen(seen, wanted):
+            while GLib.MainContext.default().iteration(False):
+                pass
+            return len(seen) >= wanted
+
+        # Typing and Backspace at the pane's end reach a screen reader as the characters put in
+        # and taken out, and where.
+        changes = []
+
+        def changed(event):
+            if event.source.name == "検索結果":
+                changes.append((str(event.type), event.detail1, event.any_data))
+        pyatspi.Registry.registerEventListener(changed, "object:text-changed")
+        self.x.focus(window_id)
+        self.x.key("ctrl+End")
+        self.x.type("xy")
+        self.x.key("BackSpace")
+        wait_until(lambda: events_seen(changes, 3), 20, 0.2)
+        pyatspi.Registry.deregisterEventListener(changed, "object:text-changed")
+        end = len("BrenmarWhois\n")
+        self.assertEqual(changes, [("object:text-changed:insert", end, "x"),
+                                   ("object:text-changed:insert", end + 1, "y"),
+                                   ("object:text-changed:delete", end + 1, "y")])
+        self.x.key("BackSpace")
+
         # A query to a loopback address where nothing listens: the status bar announces the
         # error, as a change of its name that a screen reader hears, and reads it when asked.
-        from gi.repository import GLib
         announced = []
 
         def heard(event):
