@@ -605,8 +605,11 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
         if (selection && at >= from.line && at <= to.line) {
             QTextLayout::FormatRange range;
             range.start = at == from.line ? from.column : 0;
-            range.length = (at == to.line ? to.column : static_cast<int>(view.shown.text.size())) -
-                           range.start;
+            // A selected line break shows as a selected space at the line's end, as in Qt's
+            // own text edits.
+            range.length =
+                (at == to.line ? to.column : static_cast<int>(view.shown.text.size()) + 1) -
+                range.start;
             range.format.setBackground(palette().highlight());
             range.format.setForeground(palette().highlightedText());
             selected << range;
