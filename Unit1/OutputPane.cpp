@@ -885,7 +885,8 @@ void OutputPane::deleteWord(bool forward) {
     }
 }
 
-void OutputPane::selectWordAt(std::size_t offset) {
+// The bytes of the word (or the run between words) at `offset`.
+OutputPane::ByteRange OutputPane::wordAt(std::size_t offset) const {
     const Position at = positionOf(offset);
     const QString& text = lineView(static_cast<std::size_t>(at.line)).shown.text;
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
@@ -900,8 +901,8 @@ void OutputPane::selectWordAt(std::size_t offset) {
     if (end < 0) {
         end = text.size();
     }
-    setSelection(offsetOf({at.line, static_cast<int>(start)}),
-                 offsetOf({at.line, static_cast<int>(end)}));
+    return {offsetOf({at.line, static_cast<int>(start)}),
+            offsetOf({at.line, static_cast<int>(end)})};
 }
 
 // Tells assistive technology which characters an edit took out and put in, each kind of change by
@@ -1115,6 +1116,7 @@ void OutputPane::mousePressEvent(QMouseEvent* event) {
         sinceDoubleClick_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
         (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance();
     sinceDoubleClick_.invalidate();
+    selectingWords_ = false;
     if (tripleClick) {
         selectLineAt(offset);
         return;
@@ -1140,7 +1142,7 @@ void OutputPane::mouseMoveEvent(QMouseEvent* event) {
         }
         return;
     }
-    if (!selecting_ || (event->buttons() & Qt::LeftButton) == 0) {
+    if (!(selecting_ || selectingWords_) || (event->buttons() & Qt::LeftButton) == 0) {
         return;
     }
     if (point.y() < 0) {
@@ -1148,7 +1150,18 @@ void OutputPane::mouseMoveEvent(QMouseEvent* event) {
     } else if (point.y() > viewport()->height()) {
         scrollByRows(1);
     }
-    setCaret(offsetAt(point), true);
+    const std::size_t offset = offsetAt(point);
+    if (selectingWords_) {
+        // After a double click the selection grows by whole words, keeping the first one.
+        const ByteRange word = wordAt(offset);
+        if (word.from < doubleClickedWord_.from) {
+            setSelection(doubleClickedWord_.to, word.from);
+        } else {
+            setSelection(doubleClickedWord_.from, std::max(word.to, doubleClickedWord_.to));
+        }
+        return;
+    }
+    setCaret(offset, true);
 }
 
 void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
@@ -1161,6 +1174,7 @@ void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
         setCaret(offsetAt(event->position().toPoint()), false);
     }
     selecting_ = false;
+    selectingWords_ = false;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (hasSelection() && clipboard->supportsSelection()) {
         clipboard->setText(selectedText(), QClipboard::Selection);
@@ -1169,7 +1183,9 @@ void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
 
 void OutputPane::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        selectWordAt(offsetAt(event->position().toPoint()));
+        doubleClickedWord_ = wordAt(offsetAt(event->position().toPoint()));
+        setSelection(doubleClickedWord_.from, doubleClickedWord_.to);
+        selectingWords_ = true;
         sinceDoubleClick_.start();
         doubleClickPoint_ = event->position().toPoint();
     }

@@ -180,7 +180,7 @@ class OutputPane : public QAbstractScrollArea {
     void deleteNext();
     void deletePrevious();
     void deleteWord(bool forward);
-    void selectWordAt(std::size_t offset);
+    ByteRange wordAt(std::size_t offset) const;
     void selectLineAt(std::size_t offset);
     void pasteSelectionAt(const QPoint& viewportPoint);
     History history() const { return {store_.canUndo(), store_.canRedo()}; }
@@ -229,6 +229,9 @@ class OutputPane : public QAbstractScrollArea {
     QPoint pressPoint_;
     bool mayDrag_ = false;
     bool selecting_ = false;
+    // A drag after a double click selects by words from this one.
+    bool selectingWords_ = false;
+    ByteRange doubleClickedWord_{0, 0};
     std::size_t dropOffset_ = static_cast<std::size_t>(-1);
 };
 

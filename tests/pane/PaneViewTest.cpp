@@ -241,7 +241,7 @@ TEST(PaneView, UndoTakesBackTypingUntilLinesArrive) {
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\ntyped\r\narrived");
 }
 
-TEST(PaneView, DoubleClickSelectsAWordAndATripleClickTheLine) {
+TEST(PaneView, DoubleClickSelectsWordsAndATripleClickTheLine) {
     auto pane = ShownPane();
     pane->setText("first line\r\nsecond line\r\nthird");
     QWidget* viewport = pane->viewport();
@@ -250,6 +250,20 @@ TEST(PaneView, DoubleClickSelectsAWordAndATripleClickTheLine) {
     EXPECT_EQ(pane->selectedText(), U("second"));
     QTest::mouseClick(viewport, Qt::LeftButton, {}, second);
     EXPECT_EQ(pane->selectedText(), U("second line\n"));
+
+    // Dragging on from a double click selects whole words, either way.
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, second);
+    const auto drag = [&](OutputPane::Position to) {
+        const QPoint point = pane->characterRect(to).center();
+        QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    };
+    drag({2, 1});
+    EXPECT_EQ(pane->selectedText(), U("second line\nthird"));
+    drag({0, 7});
+    EXPECT_EQ(pane->selectedText(), U("line\nsecond"));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pane->characterRect({0, 7}).center());
 
     // A click later is a click: it only puts the caret there.
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, second);
