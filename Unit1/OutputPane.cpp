@@ -222,23 +222,21 @@ void OutputPane::insertPlainText(const QString& text) {
 }
 
 void OutputPane::undo() {
-    if (!store_.canUndo()) {
-        return;
+    if (store_.canUndo()) {
+        takeStep(store_.nextUndo(), &PaneStore::undo);
     }
-    const PaneStore::Change change = store_.nextUndo();
-    const Before before = stateBefore({change.from, change.from + change.removed});
-    caret_ = anchor_ = store_.undo();
-    dropLayouts();
-    afterChange(before, caret_);
 }
 
 void OutputPane::redo() {
-    if (!store_.canRedo()) {
-        return;
+    if (store_.canRedo()) {
+        takeStep(store_.nextRedo(), &PaneStore::redo);
     }
-    const PaneStore::Change change = store_.nextRedo();
+}
+
+// Undoes or redoes `change`, which `step` of the store makes.
+void OutputPane::takeStep(PaneStore::Change change, std::size_t (PaneStore::*step)()) {
     const Before before = stateBefore({change.from, change.from + change.removed});
-    caret_ = anchor_ = store_.redo();
+    caret_ = anchor_ = (store_.*step)();
     dropLayouts();
     afterChange(before, caret_);
 }

@@ -184,6 +184,7 @@ class OutputPane : public QAbstractScrollArea {
     void selectLineAt(std::size_t offset);
     void pasteSelectionAt(const QPoint& viewportPoint);
     History history() const { return {store_.canUndo(), store_.canRedo()}; }
+    void takeStep(PaneStore::Change change, std::size_t (PaneStore::*step)());
     Before stateBefore(ByteRange replaced) const;
     // What follows every edit; the edit's new bytes end at `insertedEnd`.
     void afterChange(const Before& before, std::size_t insertedEnd);

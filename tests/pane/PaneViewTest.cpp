@@ -205,7 +205,8 @@ TEST(PaneView, SelectionAcrossEncodingsIsCopiedAsShown) {
     EXPECT_EQ(pane->text().size(), 18u + 9u + 70002u);
 }
 
-TEST(PaneView, UndoTakesBackTypingUntilLinesArrive) {
+// A pane where "ab", Enter, "c" and Backspace were typed after its first line.
+std::unique_ptr<OutputPane> TypedPane() {
     auto pane = ShownPane();
     pane->setText("BrenmarWhois\r\n");
     pane->setFocus();
@@ -214,6 +215,11 @@ TEST(PaneView, UndoTakesBackTypingUntilLinesArrive) {
     QTest::keyClick(pane.get(), Qt::Key_Return);
     QTest::keyClicks(pane.get(), QStringLiteral("c"));
     QTest::keyClick(pane.get(), Qt::Key_Backspace);
+    return pane;
+}
+
+TEST(PaneView, UndoTakesBackTypingUntilLinesArrive) {
+    auto pane = TypedPane();
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\nab\r\n");
     EXPECT_TRUE(pane->isUndoAvailable());
     pane->undo(); // the Backspace
@@ -285,14 +291,7 @@ void PressRedo(QWidget* pane) {
 }
 
 TEST(PaneView, RedoMakesUndoneEditsAgainUntilTheNextEditOrArrival) {
-    auto pane = ShownPane();
-    pane->setText("BrenmarWhois\r\n");
-    pane->setFocus();
-    QTest::keyClick(pane.get(), Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(pane.get(), QStringLiteral("ab"));
-    QTest::keyClick(pane.get(), Qt::Key_Return);
-    QTest::keyClicks(pane.get(), QStringLiteral("c"));
-    QTest::keyClick(pane.get(), Qt::Key_Backspace);
+    auto pane = TypedPane();
     pane->undo();
     pane->undo();
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\n");
