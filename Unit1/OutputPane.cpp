@@ -61,6 +61,12 @@ int FirstRowToShow(const QTextLayout& layout, int bottom, int height) {
     return bottom;
 }
 
+// Backspace deletes the character before the caret, with Shift too.
+bool IsBackspace(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Backspace &&
+           (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
+}
+
 // A key that types its text; with Ctrl, Alt or Meta it is a command, such as a menu's key.
 bool IsTyping(const QKeyEvent* event) {
     const QString text = event->text();
@@ -107,7 +113,7 @@ void OutputPane::appendLines(const std::vector<Text>& lines) {
     }
     const std::size_t oldLines = store_.lineCount();
     const std::size_t oldSize = store_.size();
-    const History before = history();
+    const bool couldUndo = store_.canUndo();
     const bool hadSelection = hasSelection();
     const bool announce = QAccessible::isActive();
     const int charactersBefore = announce ? characterCount() : 0;
@@ -126,11 +132,8 @@ void OutputPane::appendLines(const std::vector<Text>& lines) {
     if (store_.lineCount() != oldLines) {
         emit lineCountChanged(lineCount());
     }
-    if (before.canUndo) {
+    if (couldUndo) {
         emit undoAvailable(false);
-    }
-    if (before.canRedo) {
-        emit redoAvailable(false);
     }
     if (hadSelection) {
         emit selectionChanged();
@@ -928,7 +931,7 @@ void OutputPane::selectLineAt(std::size_t offset) {
 }
 
 OutputPane::Before OutputPane::stateBefore(ByteRange replaced) const {
-    Before before{store_.lineCount(), history(), -1, {}};
+    Before before{store_.lineCount(), store_.canUndo(), -1, {}};
     if (QAccessible::isActive()) {
         before.position = characterOffsetOf(positionOf(replaced.from));
         before.removed = shownText(before.position, characterOffsetOf(positionOf(replaced.to)));
@@ -943,11 +946,8 @@ void OutputPane::afterChange(const Before& before, std::size_t insertedEnd) {
     if (store_.lineCount() != before.lines) {
         emit lineCountChanged(lineCount());
     }
-    if (before.history.canUndo != store_.canUndo()) {
+    if (before.couldUndo != store_.canUndo()) {
         emit undoAvailable(store_.canUndo());
-    }
-    if (before.history.canRedo != store_.canRedo()) {
-        emit redoAvailable(store_.canRedo());
     }
     emit selectionChanged();
     if (before.position >= 0) {
@@ -961,61 +961,36 @@ void OutputPane::afterChange(const Before& before, std::size_t insertedEnd) {
 
 // Keys
 
-bool OutputPane::handlesKey(QKeyEvent* event) const {
-    static const QKeySequence::StandardKey keys[] = {
-        QKeySequence::Undo,
-        QKeySequence::Redo,
-        QKeySequence::Copy,
-        QKeySequence::Cut,
-        QKeySequence::Paste,
-        QKeySequence::SelectAll,
-        QKeySequence::Delete,
-        QKeySequence::DeleteStartOfWord,
-        QKeySequence::DeleteEndOfWord,
-        QKeySequence::InsertParagraphSeparator,
-        QKeySequence::InsertLineSeparator,
-        QKeySequence::MoveToNextChar,
-        QKeySequence::MoveToPreviousChar,
-        QKeySequence::MoveToNextWord,
-        QKeySequence::MoveToPreviousWord,
-        QKeySequence::MoveToNextLine,
-        QKeySequence::MoveToPreviousLine,
-        QKeySequence::MoveToStartOfLine,
-        QKeySequence::MoveToEndOfLine,
-        QKeySequence::MoveToStartOfDocument,
-        QKeySequence::MoveToEndOfDocument,
-        QKeySequence::MoveToNextPage,
-        QKeySequence::MoveToPreviousPage,
-        QKeySequence::SelectNextChar,
-        QKeySequence::SelectPreviousChar,
-        QKeySequence::SelectNextWord,
-        QKeySequence::SelectPreviousWord,
-        QKeySequence::SelectNextLine,
-        QKeySequence::SelectPreviousLine,
-        QKeySequence::SelectStartOfLine,
-        QKeySequence::SelectEndOfLine,
-        QKeySequence::SelectStartOfDocument,
-        QKeySequence::SelectEndOfDocument,
-        QKeySequence::SelectNextPage,
-        QKeySequence::SelectPreviousPage,
+// The pane's edit keys besides typing and Backspace, each with what it does.
+const std::vector<OutputPane::EditKey>& OutputPane::editKeys() {
+    static const std::vector<EditKey> keys = {
+        {QKeySequence::Undo, [](OutputPane& pane) { pane.undo(); }},
+        {QKeySequence::Redo, [](OutputPane& pane) { pane.redo(); }},
+        {QKeySequence::Copy, [](OutputPane& pane) { pane.copy(); }},
+        {QKeySequence::Cut, [](OutputPane& pane) { pane.cut(); }},
+        {QKeySequence::Paste, [](OutputPane& pane) { pane.paste(); }},
+        {QKeySequence::SelectAll, [](OutputPane& pane) { pane.selectAll(); }},
+        {QKeySequence::Delete,
+         [](OutputPane& pane) {
+             if (pane.hasSelection()) {
+                 pane.deleteSelection();
+             } else {
+                 pane.deleteNext();
+             }
+         }},
+        {QKeySequence::DeleteStartOfWord, [](OutputPane& pane) { pane.deleteWord(false); }},
+        {QKeySequence::DeleteEndOfWord, [](OutputPane& pane) { pane.deleteWord(true); }},
+        {QKeySequence::InsertParagraphSeparator,
+         [](OutputPane& pane) { pane.insertText(QStringLiteral("\n"), true); }},
+        {QKeySequence::InsertLineSeparator,
+         [](OutputPane& pane) { pane.insertText(QStringLiteral("\n"), true); }},
     };
-    for (const QKeySequence::StandardKey key : keys) {
-        if (event->matches(key)) {
-            return true;
-        }
-    }
-    const bool backspace = event->key() == Qt::Key_Backspace &&
-                           (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
-    return backspace || IsTyping(event);
+    return keys;
 }
 
-void OutputPane::keyPressEvent(QKeyEvent* event) {
-    struct MoveKey {
-        QKeySequence::StandardKey key;
-        Move move;
-        bool select;
-    };
-    static const MoveKey moves[] = {
+// The keys that move the caret, alone or extending the selection.
+const std::vector<OutputPane::MoveKey>& OutputPane::moveKeys() {
+    static const std::vector<MoveKey> keys = {
         {QKeySequence::MoveToNextChar, Move::Right, false},
         {QKeySequence::MoveToPreviousChar, Move::Left, false},
         {QKeySequence::MoveToNextWord, Move::WordRight, false},
@@ -1041,47 +1016,31 @@ void OutputPane::keyPressEvent(QKeyEvent* event) {
         {QKeySequence::SelectNextPage, Move::PageDown, true},
         {QKeySequence::SelectPreviousPage, Move::PageUp, true},
     };
-    if (event->matches(QKeySequence::Undo)) {
-        undo();
-    } else if (event->matches(QKeySequence::Redo)) {
-        redo();
-    } else if (event->matches(QKeySequence::Copy)) {
-        copy();
-    } else if (event->matches(QKeySequence::Cut)) {
-        cut();
-    } else if (event->matches(QKeySequence::Paste)) {
-        paste();
-    } else if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-    } else if (event->matches(QKeySequence::Delete)) {
-        if (hasSelection()) {
-            deleteSelection();
-        } else {
-            deleteNext();
-        }
-    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-        deleteWord(false);
-    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-        deleteWord(true);
-    } else if (event->key() == Qt::Key_Backspace &&
-               (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier) {
+    return keys;
+}
+
+bool OutputPane::handlesKey(QKeyEvent* event) const {
+    const auto matches = [event](const auto& key) { return event->matches(key.key); };
+    return std::any_of(editKeys().begin(), editKeys().end(), matches) ||
+           std::any_of(moveKeys().begin(), moveKeys().end(), matches) || IsBackspace(event) ||
+           IsTyping(event);
+}
+
+void OutputPane::keyPressEvent(QKeyEvent* event) {
+    const auto matches = [event](const auto& key) { return event->matches(key.key); };
+    const auto edit = std::find_if(editKeys().begin(), editKeys().end(), matches);
+    const auto move = std::find_if(moveKeys().begin(), moveKeys().end(), matches);
+    if (edit != editKeys().end()) {
+        edit->run(*this);
+    } else if (IsBackspace(event)) {
         deletePrevious();
-    } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
-               event->matches(QKeySequence::InsertLineSeparator)) {
-        insertText(QStringLiteral("\n"), true);
-    } else {
-        for (const MoveKey& key : moves) {
-            if (event->matches(key.key)) {
-                moveCaret(key.move, key.select);
-                event->accept();
-                return;
-            }
-        }
-        if (!IsTyping(event)) {
-            QAbstractScrollArea::keyPressEvent(event);
-            return;
-        }
+    } else if (move != moveKeys().end()) {
+        moveCaret(move->move, move->select);
+    } else if (IsTyping(event)) {
         insertText(event->text(), true);
+    } else {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
     }
     event->accept();
 }

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QPoint>
 #include <QTextLayout>
 
@@ -95,7 +96,6 @@ class OutputPane : public QAbstractScrollArea {
     void textChanged();
     void selectionChanged();
     void undoAvailable(bool available);
-    void redoAvailable(bool available);
     void lineCountChanged(int lines);
 
   protected:
@@ -140,10 +140,6 @@ class OutputPane : public QAbstractScrollArea {
         PageUp,
         PageDown
     };
-    struct History {
-        bool canUndo;
-        bool canRedo;
-    };
     struct ByteRange {
         std::size_t from;
         std::size_t to;
@@ -152,7 +148,7 @@ class OutputPane : public QAbstractScrollArea {
     // start, position -1 when no assistive technology listens) only for announcing it.
     struct Before {
         std::size_t lines;
-        History history;
+        bool couldUndo;
         int position;
         QString removed;
     };
@@ -183,7 +179,6 @@ class OutputPane : public QAbstractScrollArea {
     ByteRange wordAt(std::size_t offset) const;
     void selectLineAt(std::size_t offset);
     void pasteSelectionAt(const QPoint& viewportPoint);
-    History history() const { return {store_.canUndo(), store_.canRedo()}; }
     void takeStep(PaneStore::Change change, std::size_t (PaneStore::*step)());
     Before stateBefore(ByteRange replaced) const;
     // What follows every edit; the edit's new bytes end at `insertedEnd`.
@@ -197,6 +192,17 @@ class OutputPane : public QAbstractScrollArea {
     void scheduleRefresh();
     void refresh();
     void restartBlink();
+    struct EditKey {
+        QKeySequence::StandardKey key;
+        void (*run)(OutputPane& pane);
+    };
+    struct MoveKey {
+        QKeySequence::StandardKey key;
+        Move move;
+        bool select;
+    };
+    static const std::vector<EditKey>& editKeys();
+    static const std::vector<MoveKey>& moveKeys();
     bool handlesKey(QKeyEvent* event) const;
     void startDrag();
 
