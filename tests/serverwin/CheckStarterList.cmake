@@ -1,4 +1,5 @@
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/InstallBuild.cmake)
 # The starter server list beside the built executable (BUILT) and, after `cmake --install` of
 # BUILD_DIR, beside the installed one: the registries' whois services, each line ended by CR LF.
 set(expected "whois.jprs.jp;whois.nic.ad.jp;whois.apnic.net;whois.iana.org;whois.verisign-grs.com;whois.arin.net;whois.ripe.net;whois.lacnic.net;whois.afrinic.net")
@@ -21,12 +22,7 @@ endfunction()
 check_list("${BUILT}")
 
 set(prefix "${WORK_DIR}/prefix")
-file(REMOVE_RECURSE "${WORK_DIR}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
-                RESULT_VARIABLE result OUTPUT_QUIET)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "cmake --install failed: ${result}")
-endif()
+install_build("${prefix}")
 if(NOT EXISTS "${prefix}/lib/brenmarwhois/BrenmarWhois")
     message(FATAL_ERROR "the executable was not installed in ${prefix}/lib/brenmarwhois")
 endif()

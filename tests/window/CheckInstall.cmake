@@ -1,15 +1,11 @@
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/InstallBuild.cmake)
 # Installs the build in BUILD_DIR under a prefix of its own and checks that a desktop finds the
 # program: the desktop entry names the installed executable and an installed icon, the icon comes
 # in every size, and bin/ leads to the executable in its own folder, where its files live.
 set(prefix "${WORK_DIR}/prefix with space")
 set(id com.example.brenmar.BrenmarWhois)
-file(REMOVE_RECURSE "${WORK_DIR}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
-                RESULT_VARIABLE result OUTPUT_QUIET)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "cmake --install failed: ${result}")
-endif()
+install_build("${prefix}")
 
 set(entry "${prefix}/share/applications/${id}.desktop")
 file(STRINGS "${entry}" lines)
