@@ -82,15 +82,16 @@ void PaneStore::setText(TextView text) {
     marks_.clear();
     marks_.push_back(0);
     lineFlags_.assign(1, false);
-    replace(0, 0, text.substr(0, text.find('\0')), nullptr, Arriving);
+    replace(0, 0, text.substr(0, text.find('\0')), nullptr, Origin::Arriving);
 }
 
 void PaneStore::appendLines(const std::vector<Text>& lines) {
     if (lines.empty()) {
         return;
     }
-    undo_.clear();
-    redo_.clear();
+    if (!undo_.empty()) {
+        undo_.back().mergeable = false;
+    }
     std::size_t room = 0;
     for (const Text& line : lines) {
         room += line.size() + 2;
@@ -102,7 +103,23 @@ void PaneStore::appendLines(const std::vector<Text>& lines) {
     for (const Text& line : lines) {
         AppendLineBytes(added, EndsOpen(added), line);
     }
-    replace(size(), size(), TextView(added).substr(kept), nullptr, Arriving);
+    replace(size(), size(), TextView(added).substr(kept), nullptr, Origin::Arriving);
+}
+
+PaneStore::LineStates PaneStore::statesOf(std::size_t from, std::size_t to) const {
+    const std::size_t last = lastLineOf(to);
+    LineStates states;
+    std::size_t start = lineStart(lineOf(from));
+    for (std::size_t line = lineOf(from);; ++line) {
+        const std::size_t lineBreak = FindLineBreak(bytes(), start);
+        const std::size_t end = lineBreak == TextView::npos ? size() : lineBreak;
+        states.push_back({static_cast<std::ptrdiff_t>(start) - static_cast<std::ptrdiff_t>(from),
+                          end - start, lineFlags_[line]});
+        if (line == last) {
+            return states;
+        }
+        start = lineBreak + 2;
+    }
 }
 
 void PaneStore::splice(std::size_t from, std::size_t to, TextView bytes, bool mergeable) {
@@ -110,29 +127,21 @@ void PaneStore::splice(std::size_t from, std::size_t to, TextView bytes, bool me
         return;
     }
     redo_.clear();
-    const std::size_t first = lineOf(from);
-    const std::size_t last = lastLineOf(to);
     if (!(mergeable && tryMerge(from, to, bytes))) {
-        UndoStep step{
-            from, Text(this->bytes().substr(from, to - from)), Text(bytes), {}, mergeable};
-        step.removedFlags.assign(lineFlags_.begin() + static_cast<std::ptrdiff_t>(first),
-                                 lineFlags_.begin() + static_cast<std::ptrdiff_t>(last + 1));
-        undo_.push_back(std::move(step));
+        undo_.push_back({from, Text(this->bytes().substr(from, to - from)), Text(bytes),
+                         statesOf(from, to), mergeable});
     }
-    replace(from, to, bytes, nullptr, Edited);
+    replace(from, to, bytes, nullptr, Origin::Edited);
 }
 
-// Typing on extends the step; deleting on backwards or forwards widens what it removed.
+// Typing on extends the step; deleting on backwards or forwards widens what it removed. The
+// merged step keeps the states of the lines as they were before both: the earlier step's where
+// it touched them, the ones the new deletion reaches beyond it as they are now.
 bool PaneStore::tryMerge(std::size_t from, std::size_t to, TextView bytes) {
     if (undo_.empty() || !undo_.back().mergeable) {
         return false;
     }
     UndoStep& step = undo_.back();
-    const auto flagsOf = [this](std::size_t firstLine, std::size_t lastLine) {
-        return std::vector<std::uint8_t>(
-            lineFlags_.begin() + static_cast<std::ptrdiff_t>(firstLine),
-            lineFlags_.begin() + static_cast<std::ptrdiff_t>(lastLine + 1));
-    };
     if (from == to && from == step.from + step.inserted.size()) {
         step.inserted.append(bytes);
         return true;
@@ -141,19 +150,35 @@ bool PaneStore::tryMerge(std::size_t from, std::size_t to, TextView bytes) {
         return false;
     }
     const TextView removed = this->bytes().substr(from, to - from);
+    const auto shift = [](LineStates& states, std::ptrdiff_t by) {
+        for (LineState& state : states) {
+            state.start += by;
+        }
+    };
     if (to == step.from) {
-        // The line the earlier deletion began in is now part of the line this one begins in.
-        std::vector<std::uint8_t> flags = flagsOf(lineOf(from), lastLineOf(to));
-        flags.pop_back();
-        flags.insert(flags.end(), step.removedFlags.begin(), step.removedFlags.end());
-        step.removedFlags = std::move(flags);
+        // Lines that begin before the earlier step's first line are as they were.
+        LineStates states = statesOf(from, to);
+        shift(step.removedStates, static_cast<std::ptrdiff_t>(to - from));
+        const std::ptrdiff_t earlierFirst = step.removedStates.front().start;
+        std::erase_if(states, [&](const LineState& state) { return state.start >= earlierFirst; });
+        states.insert(states.end(), step.removedStates.begin(), step.removedStates.end());
+        step.removedStates = std::move(states);
         step.removed.insert(0, removed);
         step.from = from;
         return true;
     }
     if (from == step.from) {
-        const std::vector<std::uint8_t> flags = flagsOf(lineOf(from), lastLineOf(to));
-        step.removedFlags.insert(step.removedFlags.end(), flags.begin() + 1, flags.end());
+        // A line that starts two bytes or more after `from` was there before the earlier step,
+        // behind the bytes it removed; one the earlier step made by joining a CR to an LF was not.
+        LineStates states = statesOf(from, to);
+        shift(states, static_cast<std::ptrdiff_t>(step.removed.size()));
+        const std::ptrdiff_t earlierLast = step.removedStates.back().start;
+        const auto firstBehind = static_cast<std::ptrdiff_t>(step.removed.size()) + 2;
+        for (const LineState& state : states) {
+            if (state.start >= firstBehind && state.start > earlierLast) {
+                step.removedStates.push_back(state);
+            }
+        }
         step.removed.append(removed);
         return true;
     }
@@ -174,43 +199,67 @@ std::size_t PaneStore::applyLast(std::vector<UndoStep>& steps, std::vector<UndoS
     const std::size_t to = step.from + step.inserted.size();
     // The step that takes this one back holds the bytes and line states it replaces; it never
     // merges with typing that follows.
-    UndoStep inverse{step.from, step.inserted, step.removed, {}, false};
-    inverse.removedFlags.assign(lineFlags_.begin() + static_cast<std::ptrdiff_t>(lineOf(step.from)),
-                                lineFlags_.begin() +
-                                    static_cast<std::ptrdiff_t>(lastLineOf(to) + 1));
-    replace(step.from, to, step.removed, &step.removedFlags, Edited);
+    UndoStep inverse{step.from, step.inserted, step.removed, statesOf(step.from, to), false};
+    replace(step.from, to, step.removed, &step.removedStates, Origin::Edited);
     inverses.push_back(std::move(inverse));
     return step.from + step.removed.size();
 }
+
+namespace {
+
+bool IsAscii(TextView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+} // namespace
 
 // The lines from the one holding `from` to the one holding `to` are the only ones whose bytes
 // change; the CR LF before and after them stays, so no line break outside them can appear or
 // go.
 void PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
-                        const std::vector<std::uint8_t>* restoredFlags, bool arriving) {
+                        const LineStates* restored, Origin origin) {
     const std::size_t first = lineOf(from);
     const std::size_t last = lastLineOf(to);
     const std::size_t firstStart = lineStart(first);
     const std::size_t lastEnd = lineEnd(last);
-    const std::uint8_t flag = lineFlags_[first];
+    const bool firstUtf8 = lineFlags_[first];
+    bool anyUtf8 = false;
+    for (std::size_t line = first; line <= last && !anyUtf8; ++line) {
+        anyUtf8 = lineFlags_[line];
+    }
     bytes_.replace(from, to, bytes.data(), bytes.size());
     const std::size_t regionEnd = lastEnd - (to - from) + bytes.size();
 
     // One pass over the lines the change leaves: their states, and where the marked ones start.
     std::vector<std::uint8_t> flags;
     std::vector<std::size_t> markedStarts;
+    std::size_t nextRestored = 0;
     for (std::size_t start = firstStart;;) {
         const std::size_t lineBreak = FindLineBreak(this->bytes(), start);
         const std::size_t end = std::min(lineBreak, regionEnd);
         const TextView bytesOfLine = this->bytes().substr(start, end - start);
-        if (arriving) {
+        const auto key = static_cast<std::ptrdiff_t>(start) - static_cast<std::ptrdiff_t>(from);
+        if (restored != nullptr) {
+            while (nextRestored < restored->size() && (*restored)[nextRestored].start < key) {
+                ++nextRestored;
+            }
+        }
+        if (restored != nullptr && nextRestored < restored->size() &&
+            (*restored)[nextRestored].start == key &&
+            (*restored)[nextRestored].length == bytesOfLine.size()) {
+            flags.push_back((*restored)[nextRestored].utf8);
+        } else if (origin == Origin::Arriving || restored != nullptr) {
             // Lines that arrive are shown as their bytes read best; the line they begin in is
-            // read again only when it grew.
-            const bool grown = !flags.empty() || end != lastEnd;
-            flags.push_back(grown ? ShowsAsUtf8(bytesOfLine) : flag);
+            // read again only when it grew. So is a line that undo gives back grown.
+            const bool grown = !flags.empty() || end != lastEnd || restored != nullptr;
+            flags.push_back(grown ? ShowsAsUtf8(bytesOfLine) : firstUtf8);
+        } else if (!IsWellFormedUtf8(bytesOfLine)) {
+            flags.push_back(false);
         } else {
-            // An edit keeps the line's encoding while its bytes can still be read in it.
-            flags.push_back(flag != 0 && IsWellFormedUtf8(bytesOfLine));
+            // Pure ASCII reads alike either way and keeps the state the edit began in; other
+            // UTF-8 is shown so when a line shown as UTF-8 went into it.
+            flags.push_back(IsAscii(bytesOfLine) ? firstUtf8 : anyUtf8);
         }
         if (lineBreak >= regionEnd) {
             break;
@@ -219,9 +268,6 @@ void PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
         if ((first + flags.size()) % K == 0) {
             markedStarts.push_back(start);
         }
-    }
-    if (restoredFlags != nullptr && restoredFlags->size() == flags.size()) {
-        flags = *restoredFlags;
     }
     const auto at = [](std::size_t line) { return static_cast<std::ptrdiff_t>(line); };
     lineFlags_.erase(lineFlags_.begin() + at(first), lineFlags_.begin() + at(last + 1));

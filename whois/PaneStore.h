@@ -17,9 +17,11 @@ namespace brenmar {
 // many lines on from it. With a bit of state a line, a flood of empty lines costs well under a
 // byte a line on top of the text.
 //
-// Each line remembers whether it is shown as UTF-8: set from its bytes when the line arrives,
-// kept by the lines an edit makes out of it while their bytes stay UTF-8, so that an edited
-// line keeps the encoding it was shown in.
+// Each line remembers whether it is shown as UTF-8: set from its bytes when the line arrives.
+// A line an edit makes is shown as UTF-8 when its bytes are well-formed UTF-8 and its non-ASCII
+// part came from a line shown so (pure ASCII keeps the state of the line the edit began in), so
+// that an edited line keeps the encoding it was shown in and a joined line reads as its parts
+// did. Undo and redo give back every line's state with its bytes.
 class PaneStore {
   public:
     static constexpr std::size_t LinesPerMark = 32;
@@ -40,8 +42,9 @@ class PaneStore {
 
     // Replaces everything by `text` up to its first 0x00; nothing is left to undo or redo.
     void setText(TextView text);
-    // Adds the lines of one read event by the pane's text model; nothing is left to undo or
-    // redo.
+    // Adds the lines of one read event by the pane's text model. The edits before them stay
+    // undoable and redoable, since arriving lines only ever add bytes after them, but the next
+    // edit never merges into an earlier step.
     void appendLines(const std::vector<Text>& lines);
 
     // Replaces the bytes [from, to) by `bytes`. The lines the change makes take the state of the
@@ -70,11 +73,20 @@ class PaneStore {
     std::string fault() const;
 
   private:
+    // A line's state as a step found it: where the line starts, from the step's `from`, and its
+    // length, so that a line that arriving bytes have grown since is read afresh.
+    struct LineState {
+        std::ptrdiff_t start;
+        std::size_t length;
+        bool utf8;
+    };
+    using LineStates = std::vector<LineState>;
     struct UndoStep {
         std::size_t from;
         Text removed;
         Text inserted;
-        std::vector<std::uint8_t> removedFlags;
+        // The states of the lines that `removed` touched, before the step.
+        LineStates removedStates;
         bool mergeable;
     };
 
@@ -83,11 +95,13 @@ class PaneStore {
         return {step.from, step.inserted.size(), step.removed.size()};
     }
 
-    static constexpr bool Arriving = true;
-    static constexpr bool Edited = false;
-    void replace(std::size_t from, std::size_t to, TextView bytes,
-                 const std::vector<std::uint8_t>* restoredFlags, bool arriving);
+    enum class Origin { Arriving, Edited };
+    void replace(std::size_t from, std::size_t to, TextView bytes, const LineStates* restored,
+                 Origin origin);
     std::size_t lastLineOf(std::size_t to) const;
+    // The states of the lines from the one holding `from` to the last one `to` touches, their
+    // starts counted from `from`.
+    LineStates statesOf(std::size_t from, std::size_t to) const;
     void indexFrom(std::size_t line, std::size_t start);
     bool tryMerge(std::size_t from, std::size_t to, TextView bytes);
     // Makes the last step of `steps` and records the step that takes it back on `inverses`.

@@ -433,7 +433,9 @@ TEST(OutputPane, TypedLinesAreCodePage932AndAppendingFollowsThem) {
     pane.appendLines({"A"});
     EXPECT_EQ(pane.text(), "\x93\xFC\x97\xCD\r\nA");
     EXPECT_EQ(pane.caret(), OutputPane::Position({1, 1}));
-    // Appending cannot be undone, nor the typing before it.
+    // Appending cannot be undone, but the typing before it can.
+    pane.undo();
+    EXPECT_EQ(pane.text(), "\r\nA");
     EXPECT_FALSE(pane.isUndoAvailable());
 }
 
