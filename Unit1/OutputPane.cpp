@@ -113,6 +113,7 @@ Text OutputPane::text() const {
 void OutputPane::setText(const Text& text) {
     const Before before = stateBefore({0, store_.size()});
     store_.setText(text);
+    characterStarts_.clear();
     dropLayouts();
     caret_ = anchor_ = 0;
     scrollTo(0, 0);
@@ -367,6 +368,32 @@ const std::vector<int>& OutputPane::characterStarts() const {
                                    static_cast<int>(decodedLine(line).size()) + 1);
     }
     return characterStarts_;
+}
+
+// The lines an edit touched are counted anew and the starts after them move by the difference,
+// so that an edit never counts the whole pane again.
+void OutputPane::updateCharacterStarts(const Before& before) {
+    std::vector<int>& starts = characterStarts_;
+    if (starts.size() < before.lastLine + 2) {
+        starts.resize(std::min(starts.size(), before.firstLine + 1));
+        return;
+    }
+    const std::size_t lastLine = before.lastLine + store_.lineCount() - before.lines;
+    std::vector<int> region;
+    int at = starts[before.firstLine];
+    for (std::size_t line = before.firstLine; line <= lastLine; ++line) {
+        at += static_cast<int>(decodedLine(line).size()) + 1;
+        region.push_back(at);
+    }
+    const int shift = at - starts[before.lastLine + 1];
+    const auto firstAfter = static_cast<std::ptrdiff_t>(before.firstLine + 1);
+    starts.erase(starts.begin() + firstAfter,
+                 starts.begin() + static_cast<std::ptrdiff_t>(before.lastLine + 2));
+    starts.insert(starts.begin() + firstAfter, region.begin(), region.end());
+    for (auto start = starts.begin() + firstAfter + static_cast<std::ptrdiff_t>(region.size());
+         start != starts.end(); ++start) {
+        *start += shift;
+    }
 }
 
 int OutputPane::characterCount() const {
@@ -972,7 +999,12 @@ void OutputPane::selectLineAt(std::size_t offset) {
 }
 
 OutputPane::Before OutputPane::stateBefore(ByteRange replaced) const {
-    Before before{store_.lineCount(), store_.canUndo(), -1, {}};
+    Before before{store_.lineCount(),
+                  store_.lineOf(replaced.from),
+                  store_.lastLineOf(replaced.to),
+                  store_.canUndo(),
+                  -1,
+                  {}};
     if (QAccessible::isActive()) {
         before.position = characterOffsetOf(positionOf(replaced.from));
         before.removed = shownText(before.position, characterOffsetOf(positionOf(replaced.to)));
@@ -982,7 +1014,7 @@ OutputPane::Before OutputPane::stateBefore(ByteRange replaced) const {
 
 void OutputPane::afterChange(const Before& before, std::size_t insertedEnd) {
     wantedX_ = -1;
-    characterStarts_.clear();
+    updateCharacterStarts(before);
     emit textChanged();
     if (store_.lineCount() != before.lines) {
         emit lineCountChanged(lineCount());

@@ -154,6 +154,9 @@ class OutputPane : public QAbstractScrollArea {
     // start, position -1 when no assistive technology listens) only for announcing it.
     struct Before {
         std::size_t lines;
+        // The lines the replaced bytes touch.
+        std::size_t firstLine;
+        std::size_t lastLine;
         bool couldUndo;
         int position;
         QString removed;
@@ -193,6 +196,7 @@ class OutputPane : public QAbstractScrollArea {
     // What follows every edit; the edit's new bytes end at `insertedEnd`.
     void afterChange(const Before& before, std::size_t insertedEnd);
     void announceChange(const Before& before, std::size_t insertedEnd);
+    void updateCharacterStarts(const Before& before);
     void ensureCaretVisible();
     void scrollTo(std::size_t line, int shift);
     bool showsEndFrom(std::size_t line, int shift) const;

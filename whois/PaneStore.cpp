@@ -34,11 +34,19 @@ std::size_t FindLineBreak(TextView bytes, std::size_t from) {
 
 PaneStore::PaneStore() : lineFlags_(1, false) {
     marks_.push_back(0);
+    markLines_.push_back(0);
+}
+
+std::size_t PaneStore::markOfLine(std::size_t line) const {
+    return static_cast<std::size_t>(std::upper_bound(markLines_.begin(), markLines_.end(), line) -
+                                    markLines_.begin()) -
+           1;
 }
 
 std::size_t PaneStore::lineStart(std::size_t line) const {
-    std::size_t start = marks_[line / K];
-    for (std::size_t at = line / K * K; at < line; ++at) {
+    const std::size_t mark = markOfLine(line);
+    std::size_t start = marks_[mark];
+    for (std::size_t at = markLines_[mark]; at < line; ++at) {
         start = FindLineBreak(bytes(), start) + 2;
     }
     return start;
@@ -57,7 +65,7 @@ TextView PaneStore::line(std::size_t line) const {
 
 std::size_t PaneStore::lineOf(std::size_t offset) const {
     const auto mark = std::upper_bound(marks_.begin(), marks_.end(), offset) - 1;
-    std::size_t line = static_cast<std::size_t>(mark - marks_.begin()) * K;
+    std::size_t line = markLines_[static_cast<std::size_t>(mark - marks_.begin())];
     for (std::size_t start = *mark;; ++line) {
         const std::size_t lineBreak = FindLineBreak(bytes(), start);
         if (lineBreak == TextView::npos || offset <= lineBreak + 1) {
@@ -81,6 +89,8 @@ void PaneStore::setText(TextView text) {
     lineCount_ = 1;
     marks_.clear();
     marks_.push_back(0);
+    markLines_.clear();
+    markLines_.push_back(0);
     lineFlags_.assign(1, false);
     replace(0, 0, text.substr(0, text.find('\0')), nullptr, Origin::Arriving);
 }
@@ -224,6 +234,12 @@ void PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
     const std::size_t firstStart = lineStart(first);
     const std::size_t lastEnd = lineEnd(last);
     const bool firstUtf8 = lineFlags_[first];
+    // The marks from the one before the change to the first one after it are placed anew.
+    const std::size_t markBefore = markOfLine(first);
+    std::size_t markAfter = markBefore + 1;
+    while (markAfter < marks_.size() && markLines_[markAfter] <= last) {
+        ++markAfter;
+    }
     bool anyUtf8 = false;
     for (std::size_t line = first; line <= last && !anyUtf8; ++line) {
         anyUtf8 = lineFlags_[line];
@@ -231,9 +247,12 @@ void PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
     bytes_.replace(from, to, bytes.data(), bytes.size());
     const std::size_t regionEnd = lastEnd - (to - from) + bytes.size();
 
-    // One pass over the lines the change leaves: their states, and where the marked ones start.
+    // One pass over the lines the change leaves, their states, and on to the next mark: where
+    // the lines to mark start.
     std::vector<std::uint8_t> flags;
     std::vector<std::size_t> markedStarts;
+    std::vector<std::uint32_t> markedLines;
+    const std::size_t firstMarkLine = markLines_[markBefore];
     std::size_t nextRestored = 0;
     for (std::size_t start = firstStart;;) {
         const std::size_t lineBreak = FindLineBreak(this->bytes(), start);
@@ -265,36 +284,49 @@ void PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
             break;
         }
         start = lineBreak + 2;
-        if ((first + flags.size()) % K == 0) {
+        const std::size_t line = first + flags.size();
+        if ((line - firstMarkLine) % K == 0) {
             markedStarts.push_back(start);
+            markedLines.push_back(static_cast<std::uint32_t>(line));
+        }
+    }
+    const std::size_t lineDelta = flags.size() - (last - first + 1);
+    lineCount_ += lineDelta;
+    // The lines after the change up to the next mark, which moves with them.
+    if (markAfter < marks_.size()) {
+        const std::size_t nextMarked = markLines_[markAfter] + lineDelta;
+        std::size_t start = FindLineBreak(this->bytes(), regionEnd);
+        for (std::size_t line = first + flags.size(); line < nextMarked; ++line) {
+            start += 2;
+            if ((line - firstMarkLine) % K == 0) {
+                markedStarts.push_back(start);
+                markedLines.push_back(static_cast<std::uint32_t>(line));
+            }
+            start = FindLineBreak(this->bytes(), start);
         }
     }
     const auto at = [](std::size_t line) { return static_cast<std::ptrdiff_t>(line); };
-    lineFlags_.erase(lineFlags_.begin() + at(first), lineFlags_.begin() + at(last + 1));
-    lineFlags_.insert(lineFlags_.begin() + at(first), flags.begin(), flags.end());
+    if (flags.size() == last - first + 1) {
+        // Typing within a line: no state after it moves.
+        std::copy(flags.begin(), flags.end(), lineFlags_.begin() + at(first));
+    } else if (flags.size() > last - first + 1) {
+        // One move of the states after the change, not two.
+        lineFlags_.insert(lineFlags_.begin() + at(last + 1), flags.size() - (last - first + 1),
+                          false);
+        std::copy(flags.begin(), flags.end(), lineFlags_.begin() + at(first));
+    } else {
+        lineFlags_.erase(lineFlags_.begin() + at(first + flags.size()),
+                         lineFlags_.begin() + at(last + 1));
+        std::copy(flags.begin(), flags.end(), lineFlags_.begin() + at(first));
+    }
 
-    if (flags.size() != last - first + 1) {
-        indexFrom(first / K * K, marks_[first / K]);
-        return;
+    const std::size_t byteDelta = bytes.size() - (to - from);
+    for (std::size_t mark = markAfter; mark < marks_.size(); ++mark) {
+        marks_[mark] += byteDelta;
+        markLines_[mark] += static_cast<std::uint32_t>(lineDelta);
     }
-    for (std::size_t i = 0; i < markedStarts.size(); ++i) {
-        marks_[first / K + 1 + i] = markedStarts[i];
-    }
-    for (std::size_t mark = last / K + 1; mark < marks_.size(); ++mark) {
-        marks_[mark] = marks_[mark] - (to - from) + bytes.size();
-    }
-}
-
-// Indexes every line from `line`, a line with a mark, which starts at `start`.
-void PaneStore::indexFrom(std::size_t line, std::size_t start) {
-    marks_.resize(line / K + 1);
-    for (std::size_t at = FindLineBreak(bytes(), start); at != TextView::npos;
-         at = FindLineBreak(bytes(), at + 2)) {
-        if (++line % K == 0) {
-            marks_.push_back(at + 2);
-        }
-    }
-    lineCount_ = line + 1;
+    marks_.replace(markBefore + 1, markAfter, markedStarts.data(), markedStarts.size());
+    markLines_.replace(markBefore + 1, markAfter, markedLines.data(), markedLines.size());
 }
 
 std::string PaneStore::fault() const {
@@ -311,16 +343,22 @@ std::string PaneStore::fault() const {
         return "line states " + std::to_string(lineFlags_.size()) + " for " +
                std::to_string(lineCount_) + " lines";
     }
-    if (marks_.size() != (lineCount_ + K - 1) / K) {
-        return "marks " + std::to_string(marks_.size()) + " for " + std::to_string(lineCount_) +
-               " lines";
+    if (marks_.size() != markLines_.size() || markLines_[0] != 0) {
+        return "marks and their lines differ";
+    }
+    for (std::size_t mark = 0; mark < marks_.size(); ++mark) {
+        const std::size_t line = markLines_[mark];
+        const std::size_t next = mark + 1 < marks_.size() ? markLines_[mark + 1] : lineCount_;
+        if (line >= lineCount_ || next <= line || next - line > K) {
+            return "mark " + std::to_string(mark) + " of line " + std::to_string(line) +
+                   " is out of order or too far from the next";
+        }
+        if (marks_[mark] != starts[line]) {
+            return "mark of line " + std::to_string(line) + " at " + std::to_string(marks_[mark]) +
+                   ", line starts at " + std::to_string(starts[line]);
+        }
     }
     for (std::size_t line = 0; line < lineCount_; ++line) {
-        if (line % K == 0 && marks_[line / K] != starts[line]) {
-            return "mark of line " + std::to_string(line) + " at " +
-                   std::to_string(marks_[line / K]) + ", line starts at " +
-                   std::to_string(starts[line]);
-        }
         const std::size_t end = line + 1 < lineCount_ ? starts[line + 1] - 2 : size();
         if (lineFlags_[line] &&
             !IsWellFormedUtf8(bytes().substr(starts[line], end - starts[line]))) {

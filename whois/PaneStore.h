@@ -13,9 +13,9 @@ namespace brenmar {
 // The output pane's Text (code page 932 or UTF-8 lines separated by CR LF) with an index of its
 // lines, so that a view can reach any line without a copy of the text in another form.
 //
-// Only every LinesPerMark-th line start is kept; the others are found by scanning at most that
-// many lines on from it. With a bit of state a line, a flood of empty lines costs well under a
-// byte a line on top of the text.
+// A line start is kept at least every LinesPerMark lines; the others are found by scanning at
+// most that many lines on from it. With a bit of state a line, a flood of empty lines costs well
+// under a byte a line on top of the text.
 //
 // Each line remembers whether it is shown as UTF-8: set from its bytes when the line arrives.
 // A line an edit makes is shown as UTF-8 when its bytes are well-formed UTF-8 and its non-ASCII
@@ -38,6 +38,8 @@ class PaneStore {
     TextView line(std::size_t line) const;
     // The line holding `offset`; an offset on a CR LF belongs to the line the CR LF ends.
     std::size_t lineOf(std::size_t offset) const;
+    // The last line whose bytes a change up to `to` touches.
+    std::size_t lastLineOf(std::size_t to) const;
     bool shownAsUtf8(std::size_t line) const { return lineFlags_[line]; }
 
     // Replaces everything by `text` up to its first 0x00; nothing is left to undo or redo.
@@ -98,19 +100,22 @@ class PaneStore {
     enum class Origin { Arriving, Edited };
     void replace(std::size_t from, std::size_t to, TextView bytes, const LineStates* restored,
                  Origin origin);
-    std::size_t lastLineOf(std::size_t to) const;
     // The states of the lines from the one holding `from` to the last one `to` touches, their
     // starts counted from `from`.
     LineStates statesOf(std::size_t from, std::size_t to) const;
-    void indexFrom(std::size_t line, std::size_t start);
+    // The last mark at or before `line`.
+    std::size_t markOfLine(std::size_t line) const;
     bool tryMerge(std::size_t from, std::size_t to, TextView bytes);
     // Makes the last step of `steps` and records the step that takes it back on `inverses`.
     std::size_t applyLast(std::vector<UndoStep>& steps, std::vector<UndoStep>& inverses);
 
     MappedArray<char> bytes_;
     std::size_t lineCount_ = 1;
-    // marks_[i]: where line i * LinesPerMark starts.
+    // marks_[i]: where line markLines_[i] starts; line 0 has a mark, and no line is more than
+    // LinesPerMark lines after the last mark, so that changing the number of lines moves the
+    // marks after it without looking for their lines again.
     MappedArray<std::size_t> marks_;
+    MappedArray<std::uint32_t> markLines_;
     // Whether each line is shown as UTF-8: a bit a line.
     std::vector<bool> lineFlags_;
     std::vector<UndoStep> undo_;

@@ -63,13 +63,18 @@ void Fill(OutputPane& pane, const std::string& reply) {
 }
 
 // The CPU time of each of `keys` keys typed at the top of the pane, painting included.
+// Every fourth key is Enter, which adds a line.
 std::vector<double> TypeAtTop(OutputPane& pane, int keys) {
     QTest::keyClick(&pane, Qt::Key_Home, Qt::ControlModifier);
     QApplication::processEvents();
     std::vector<double> costs;
     for (int i = 0; i < keys; ++i) {
         const double before = CpuMs();
-        QTest::keyClick(&pane, static_cast<char>('a' + i % 26));
+        if (i % 4 == 3) {
+            QTest::keyClick(&pane, Qt::Key_Return);
+        } else {
+            QTest::keyClick(&pane, static_cast<char>('a' + i % 26));
+        }
         QApplication::processEvents();
         costs.push_back(CpuMs() - before);
     }
