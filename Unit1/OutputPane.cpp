@@ -1308,32 +1308,38 @@ void OutputPane::dropEvent(QDropEvent* event) {
                 EncodeForLine(event->mimeData()->text(), store_.shownAsUtf8(line)), false, false);
         return;
     }
-    // Within the pane the bytes themselves move or are copied, whatever they show as.
-    const ByteRange moving = dragged_;
-    const Text bytes(store_.bytes().substr(moving.from, moving.to - moving.from));
-    if (event->dropAction() != Qt::MoveAction) {
+    if (dropSelectionAt(positionOf(offset), event->dropAction())) {
         event->acceptProposedAction();
-        replace({offset, offset}, bytes, false, false);
-        return;
+    } else {
+        event->ignore();
     }
     // The drag's own end must not delete what was moved.
     dragged_ = NoRange;
-    if (offset >= moving.from && offset <= moving.to) {
-        event->ignore();
-        setCaret(offset, false);
-        return;
+}
+
+// Within the pane the bytes themselves move or are copied, whatever they show as.
+bool OutputPane::dropSelectionAt(Position at, Qt::DropAction action) {
+    const std::size_t offset = offsetOf(at);
+    const ByteRange moving = selectedBytes();
+    const Text bytes(store_.bytes().substr(moving.from, moving.to - moving.from));
+    if (action != Qt::MoveAction) {
+        replace({offset, offset}, bytes, false, false);
+        return true;
     }
-    event->acceptProposedAction();
+    if (offset >= moving.from && offset <= moving.to) {
+        setCaret(offset, false);
+        return false;
+    }
     // A move is one change, over the bytes from the first place to the second, so that one
     // undo takes it back.
     const ByteRange span{std::min(offset, moving.from), std::max(offset, moving.to)};
     const TextView text = store_.bytes();
     const Text between = offset > moving.to ? Text(text.substr(moving.to, offset - moving.to))
                                             : Text(text.substr(offset, moving.from - offset));
-    const Text moved = offset > moving.to ? between + bytes : bytes + between;
-    replace(span, moved, false, false);
+    replace(span, offset > moving.to ? between + bytes : bytes + between, false, false);
     const std::size_t droppedAt = offset > moving.to ? offset - bytes.size() : offset;
     setSelection(droppedAt, droppedAt + bytes.size());
+    return true;
 }
 
 // Input methods

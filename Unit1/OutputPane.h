@@ -73,6 +73,10 @@ class OutputPane : public QAbstractScrollArea {
     bool hasSelection() const { return anchor_ != caret_; }
     // The selected characters as shown, lines joined by LF.
     QString selectedText() const;
+    // Puts the selected bytes at `at`, as a drag within the pane does: moved, as one step to
+    // undo, or copied; the bytes themselves, whatever they show as. False for a move onto the
+    // selection itself, which only puts the caret there.
+    bool dropSelectionAt(Position at, Qt::DropAction action);
 
     // Character offsets over the whole shown text, lines joined by one character, for assistive
     // technology; counted only when asked for.
