@@ -14,6 +14,10 @@ namespace brenmar {
 // by going on; any other change of the store asks for a new count.
 class MatchCount {
   public:
+    // What a window counts between two events of its loop: well under 50 ms of work even where
+    // matches stand close together.
+    static constexpr std::size_t SliceBytes = std::size_t{4} << 20;
+
     MatchCount(const PaneStore& store, FindNeedle needle);
 
     // Counts on through about `bytes` more of the text (whole blocks); true when the count has
