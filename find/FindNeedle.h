@@ -21,6 +21,9 @@ class FindNeedle {
         bool anyEncoding;
     };
 
+    // One form a display encoding.
+    static constexpr std::size_t MostForms = 2;
+
     FindNeedle(std::u16string_view typed, bool matchCase);
 
     // The forms to look for; none when nothing was typed, or when it holds a line break, which

@@ -5,6 +5,7 @@
 #include "whois/PaneStore.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 namespace brenmar {
@@ -18,28 +19,40 @@ class MatchScan {
     MatchScan(const PaneStore& store, const FindNeedle& needle)
         : store_(store), needle_(needle), cursor_(store) {}
 
-    // Calls found(start, length) for each match that begins in [from, to), earliest first within
-    // each form; a form's walk stops when found returns false. `from` is where a line begins or
-    // where an earlier walk said to go on. Returns where a walk that goes on resumes: `to`, or
-    // the end of a match that reaches past it.
+    // Calls found(start, length) for each match that begins in [from, to), earliest first,
+    // until found returns false. `from` is where a line begins or where an earlier walk said to
+    // go on. Returns where a walk that goes on resumes: `to`, or the end of a match that reaches
+    // past it.
     template <typename Found> std::size_t walk(std::size_t from, std::size_t to, Found&& found) {
-        std::size_t resume = to;
-        for (const FindNeedle::Form& form : needle_.forms()) {
-            const std::size_t n = form.search.size();
-            const TextView bytes = store_.bytes().substr(0, std::min(store_.size(), to + n - 1));
-            for (std::size_t at = form.search.find(bytes, from); at != TextView::npos;) {
-                if (!confirms(form, at)) {
-                    at = form.search.find(bytes, at + 1);
-                    continue;
-                }
-                resume = std::max(resume, at + n);
-                if (!found(at, n)) {
-                    break;
-                }
-                at = form.search.find(bytes, at + n);
-            }
+        const std::vector<FindNeedle::Form>& forms = needle_.forms();
+        // The forms' next places, taken in the order of the text so that the line cursor only
+        // moves on.
+        std::array<std::size_t, FindNeedle::MostForms> next{};
+        std::array<TextView, FindNeedle::MostForms> bytes{};
+        for (std::size_t i = 0; i < forms.size(); ++i) {
+            const std::size_t n = forms[i].search.size();
+            bytes[i] = store_.bytes().substr(0, std::min(store_.size(), to + n - 1));
+            next[i] = forms[i].search.find(bytes[i], from);
         }
-        return resume;
+        std::size_t resume = to;
+        for (;;) {
+            const std::size_t i = static_cast<std::size_t>(
+                std::min_element(next.begin(), next.begin() + forms.size()) - next.begin());
+            const std::size_t at = next[i];
+            if (at == TextView::npos) {
+                return resume;
+            }
+            const std::size_t n = forms[i].search.size();
+            if (!confirms(forms[i], at)) {
+                next[i] = forms[i].search.find(bytes[i], at + 1);
+                continue;
+            }
+            resume = std::max(resume, at + n);
+            if (!found(at, n)) {
+                return resume;
+            }
+            next[i] = forms[i].search.find(bytes[i], at + n);
+        }
     }
 
   private:

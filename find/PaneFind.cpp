@@ -26,9 +26,7 @@ std::optional<Hit> FirstMatch(const PaneStore& store, const FindNeedle& needle, 
             if (start < at) {
                 return true;
             }
-            if (!first || start < first->start) {
-                first = Hit{start, length};
-            }
+            first = Hit{start, length};
             return false;
         });
         if (first) {
@@ -45,9 +43,7 @@ std::optional<Hit> LastMatch(const PaneStore& store, const FindNeedle& needle, s
         const std::size_t from = store.lineStart(store.lineOf(to > Piece ? to - Piece : 0));
         std::optional<Hit> last;
         scan.walk(from, to, [&](std::size_t start, std::size_t length) {
-            if (!last || start > last->start) {
-                last = Hit{start, length};
-            }
+            last = Hit{start, length};
             return true;
         });
         if (last) {
