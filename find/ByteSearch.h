@@ -2,26 +2,33 @@
 
 #include "whois/Text.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace brenmar {
 
-// Looks for one run of bytes in a larger one, where chosen ASCII letters of the run may stand in
-// either case. Sixteen places are tried at once by their first and last byte; only where both
-// agree are the bytes between compared.
+// One run of bytes to look for, where chosen ASCII letters may stand in either case. Places are
+// tried Block at a time by the run's first and last byte; only where both agree are the bytes
+// between compared.
 class ByteSearch {
   public:
+    static constexpr std::size_t Block = 256;
+    // Bit b of word w stands for the start at[64 * w + b].
+    using Places = std::array<std::uint64_t, Block / 64>;
+
     // foldable[i]: needle[i] is an ASCII letter that matches A-Z and a-z alike.
     ByteSearch(TextView needle, const std::vector<bool>& foldable);
 
     std::size_t size() const { return lowered_.size(); }
-    // The first place at or after `from` where the needle stands in `bytes`, or TextView::npos.
-    std::size_t find(TextView bytes, std::size_t from) const;
-
-  private:
+    // The starts in at[0, Block) where the first and last bytes agree; reads at[0] up to
+    // at[Block - 1 + size() - 1].
+    Places candidates(const char* at) const;
+    // Whether the whole run stands at `at`; reads size() bytes.
     bool matchesAt(const char* at) const;
 
+  private:
     // The needle with its foldable letters in lower case, and 0x20 at those places: a byte b
     // matches there when (b | 0x20) is the lower-case letter.
     Text lowered_;

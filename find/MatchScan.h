@@ -25,34 +25,58 @@ class MatchScan {
     // past it.
     template <typename Found> std::size_t walk(std::size_t from, std::size_t to, Found&& found) {
         const std::vector<FindNeedle::Form>& forms = needle_.forms();
-        // The forms' next places, taken in the order of the text so that the line cursor only
-        // moves on.
-        std::array<std::size_t, FindNeedle::MostForms> next{};
-        std::array<TextView, FindNeedle::MostForms> bytes{};
-        for (std::size_t i = 0; i < forms.size(); ++i) {
-            const std::size_t n = forms[i].search.size();
-            bytes[i] = store_.bytes().substr(0, std::min(store_.size(), to + n - 1));
-            next[i] = forms[i].search.find(bytes[i], from);
+        const char* data = store_.bytes().data();
+        const std::size_t size = store_.size();
+        std::size_t longest = 0;
+        for (const FindNeedle::Form& form : forms) {
+            longest = std::max(longest, form.search.size());
         }
+        to = std::min(to, size);
+        // Where each form may next match: matches of one form do not overlap.
+        std::array<std::size_t, FindNeedle::MostForms> free{from, from};
         std::size_t resume = to;
-        for (;;) {
-            const std::size_t i = static_cast<std::size_t>(
-                std::min_element(next.begin(), next.begin() + forms.size()) - next.begin());
-            const std::size_t at = next[i];
-            if (at == TextView::npos) {
-                return resume;
+        // False when found asks to stop.
+        const auto take = [&](std::size_t i, std::size_t at) {
+            const ByteSearch& search = forms[i].search;
+            if (at < free[i] || !search.matchesAt(data + at) || !confirms(forms[i], at)) {
+                return true;
             }
-            const std::size_t n = forms[i].search.size();
-            if (!confirms(forms[i], at)) {
-                next[i] = forms[i].search.find(bytes[i], at + 1);
-                continue;
+            free[i] = at + search.size();
+            resume = std::max(resume, free[i]);
+            return found(at, search.size());
+        };
+        std::size_t at = from;
+        // Both forms' places a block at a time, in the order of the text, while a block and the
+        // longest form after it lie within the text.
+        for (; at < to && size - at >= ByteSearch::Block + longest; at += ByteSearch::Block) {
+            std::array<ByteSearch::Places, FindNeedle::MostForms> places{};
+            for (std::size_t i = 0; i < forms.size(); ++i) {
+                places[i] = forms[i].search.candidates(data + at);
             }
-            resume = std::max(resume, at + n);
-            if (!found(at, n)) {
-                return resume;
+            for (std::size_t word = 0; word < places[0].size(); ++word) {
+                std::uint64_t any = places[0][word] | places[1][word];
+                for (; any != 0; any &= any - 1) {
+                    const auto bit = static_cast<unsigned>(__builtin_ctzll(any));
+                    const std::size_t place = at + word * 64 + bit;
+                    if (place >= to) {
+                        return resume;
+                    }
+                    for (std::size_t i = 0; i < forms.size(); ++i) {
+                        if ((places[i][word] >> bit & 1) != 0 && !take(i, place)) {
+                            return resume;
+                        }
+                    }
+                }
             }
-            next[i] = forms[i].search.find(bytes[i], at + n);
         }
+        for (; at < to; ++at) {
+            for (std::size_t i = 0; i < forms.size(); ++i) {
+                if (size - at >= forms[i].search.size() && !take(i, at)) {
+                    return resume;
+                }
+            }
+        }
+        return resume;
     }
 
   private:

@@ -92,10 +92,18 @@ Place PlaceOf(const PaneStore& store, std::size_t offset) {
     return {line, offset - store.lineStart(line)};
 }
 
-TEST_P(FindRules, FindsEveryMatchAndNoOther) {
-    const RulesRow& row = GetParam();
+// The matches of the row's lines after `padding` lines that hold none, which puts them where the
+// search takes many places at once.
+void ExpectMatches(const RulesRow& row, std::size_t padding) {
+    std::vector<Text> lines(padding, "0123456789 ---- ++++ ==== 0123456789 ---- ++++ ====");
+    lines.insert(lines.end(), row.lines.begin(), row.lines.end());
+    lines.insert(lines.end(), padding, lines.front());
+    std::vector<Place> expected = row.matches;
+    for (Place& place : expected) {
+        place.line += padding;
+    }
     PaneStore store;
-    store.appendLines(row.lines);
+    store.appendLines(lines);
     const FindNeedle needle(row.typed, row.matchCase);
 
     std::vector<Place> walked;
@@ -103,18 +111,26 @@ TEST_P(FindRules, FindsEveryMatchAndNoOther) {
          match = FindForward(store, needle, match->to)) {
         walked.push_back(PlaceOf(store, match->from));
     }
-    EXPECT_EQ(walked, row.matches);
+    EXPECT_EQ(walked, expected);
 
     std::vector<Place> walkedBack;
     for (auto match = FindBackward(store, needle, store.size() + 1); match && !match->wrapped;
          match = FindBackward(store, needle, match->from)) {
         walkedBack.insert(walkedBack.begin(), PlaceOf(store, match->from));
     }
-    EXPECT_EQ(walkedBack, row.matches);
+    EXPECT_EQ(walkedBack, expected);
 
     MatchCount count(store, needle);
     EXPECT_TRUE(count.advance(store.size()));
-    EXPECT_EQ(count.total(), row.matches.size());
+    EXPECT_EQ(count.total(), expected.size());
+}
+
+TEST_P(FindRules, FindsEveryMatchAndNoOther) {
+    ExpectMatches(GetParam(), 0);
+}
+
+TEST_P(FindRules, FindsEveryMatchAndNoOtherAmidLongerText) {
+    ExpectMatches(GetParam(), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FindRules, testing::ValuesIn(Rows),
