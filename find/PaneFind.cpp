@@ -7,7 +7,7 @@
 namespace brenmar {
 namespace {
 
-// Searched a piece at a time, so that a match near the place found no more than the piece.
+// Searched backwards a piece at a time, each walked from a line's start.
 constexpr std::size_t Piece = std::size_t{1} << 20;
 
 struct Hit {
@@ -18,22 +18,15 @@ struct Hit {
 // The first match that begins in [at, to), the walk starting at `from`, a line's start.
 std::optional<Hit> FirstMatch(const PaneStore& store, const FindNeedle& needle, std::size_t from,
                               std::size_t at, std::size_t to) {
-    MatchScan scan(store, needle);
-    while (from < to) {
-        const std::size_t pieceEnd = std::min(to, std::max(from, at) + Piece);
-        std::optional<Hit> first;
-        from = scan.walk(from, pieceEnd, [&](std::size_t start, std::size_t length) {
-            if (start < at) {
-                return true;
-            }
-            first = Hit{start, length};
-            return false;
-        });
-        if (first) {
-            return first;
+    std::optional<Hit> first;
+    MatchScan(store, needle).walk(from, to, [&](std::size_t start, std::size_t length) {
+        if (start < at) {
+            return true;
         }
-    }
-    return std::nullopt;
+        first = Hit{start, length};
+        return false;
+    });
+    return first;
 }
 
 // The last match that begins in [0, before).
