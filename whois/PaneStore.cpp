@@ -292,9 +292,10 @@ void PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
     }
     const std::size_t lineDelta = flags.size() - (last - first + 1);
     lineCount_ += lineDelta;
-    // The lines after the change up to the next mark, which moves with them.
-    if (markAfter < marks_.size()) {
-        const std::size_t nextMarked = markLines_[markAfter] + lineDelta;
+    // The lines after the change up to the next mark, which moves with them, or to the end.
+    const std::size_t nextMarked =
+        markAfter < marks_.size() ? markLines_[markAfter] + lineDelta : lineCount_;
+    if (first + flags.size() < nextMarked) {
         std::size_t start = FindLineBreak(this->bytes(), regionEnd);
         for (std::size_t line = first + flags.size(); line < nextMarked; ++line) {
             start += 2;

@@ -31,12 +31,15 @@ inline std::string RunPaneStoreScript(const std::uint8_t* script, std::size_t si
         if (op == 0) {
             std::vector<Text> lines(next() % 4);
             for (Text& line : lines) {
-                line = piece() + piece();
+                line = piece();
+                line += piece();
             }
             store.appendLines(lines);
             model.appendLines(lines);
         } else if (op == 1) {
-            const Text text = piece() + piece() + piece();
+            Text text = piece();
+            text += piece();
+            text += piece();
             store.setText(text);
             model.setText(text);
         } else if (op == 2 || op == 3) {
