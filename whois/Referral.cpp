@@ -50,8 +50,8 @@ bool StartsWithIgnoringCase(TextView text, TextView prefix) {
 }
 
 bool IsHostByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-';
 }
 
 std::size_t SkipBlanks(TextView line, std::size_t at) {

@@ -1,6 +1,6 @@
+#include "whois/Referral.h"
 #include "tests/support/RecordedReplies.h"
 #include "whois/PaneText.h"
-#include "whois/Referral.h"
 #include "whois/ReplyStarts.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,8 @@ using Scheme = Referral::Scheme;
 // A reply written for these tests, under tests/data/referrals.
 Text SmallReply(const std::string& name) {
     const char* folder = std::getenv("BRENMAR_FIXTURES");
-    std::ifstream file(std::string(folder != nullptr ? folder : "tests/data") + "/referrals/" + name,
+    std::ifstream file(std::string(folder != nullptr ? folder : "tests/data") + "/referrals/" +
+                           name,
                        std::ios::binary);
     if (!file) {
         throw std::runtime_error("cannot read " + name);
@@ -110,8 +111,8 @@ TEST_P(ReferralsInReply, EachReferralLineIsFoundWithItsHostAndPort) {
             // The range a link would cover holds the host name.
             EXPECT_EQ(lines[i].substr(referral->hostBegin, referral->hostEnd - referral->hostBegin),
                       referral->host);
-            found.push_back({i, referral->host, referral->port, referral->scheme,
-                             referral->followable()});
+            found.push_back(
+                {i, referral->host, referral->port, referral->scheme, referral->followable()});
         }
     }
     EXPECT_EQ(found, row.referrals);
