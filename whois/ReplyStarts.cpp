@@ -50,6 +50,11 @@ std::optional<std::size_t> ReplyStarts::after(std::size_t line) const {
     return *at;
 }
 
+std::size_t LineOfNextAppend(TextView paneText, std::size_t lineCount) {
+    const bool endsOpen = !paneText.empty() && !paneText.ends_with(LineBreak);
+    return endsOpen ? lineCount : lineCount - 1;
+}
+
 std::optional<PaneReferral> LastReferral(TextView paneText, std::size_t fromLine) {
     std::size_t begin = 0;
     for (std::size_t line = 0; line < fromLine; ++line) {

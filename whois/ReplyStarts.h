@@ -35,6 +35,10 @@ class ReplyStarts {
     std::vector<std::size_t> lines_;
 };
 
+// The index of the line that the next appended line becomes in a pane of `lineCount` lines:
+// the empty line after a final CR LF, or a new line after one that ends open.
+std::size_t LineOfNextAppend(TextView paneText, std::size_t lineCount);
+
 // A referral found in the pane, with the index of its line.
 struct PaneReferral {
     std::size_t line = 0;

@@ -60,15 +60,20 @@ TEST_P(ReplyStartsSplice, MarksFollowTheirLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ReplyStartsSplice,
-    testing::Values(
-        SpliceRow{"TypingInAReplysFirstLineKeepsItsMark", 5, 1, 1, {2, 5, 9}},
-        SpliceRow{"LinesAddedAboveMoveMarksDown", 3, 1, 4, {2, 8, 12}},
-        SpliceRow{"LinesRemovedAboveMoveMarksUp", 3, 2, 1, {2, 4, 8}},
-        SpliceRow{"RemovedFirstLineMovesMarkToTheNextLine", 5, 1, 0, {2, 5, 8}},
-        SpliceRow{"FirstLineJoinedToTheOneAboveMarksTheLineAfter", 4, 2, 1, {2, 5, 8}},
-        SpliceRow{"WholeReplyRemovedJoinsTheNextMark", 5, 4, 0, {2, 5}},
-        SpliceRow{"ChangeBelowEveryMark", 10, 3, 0, {2, 5, 9}}),
+    testing::Values(SpliceRow{"TypingInAReplysFirstLineKeepsItsMark", 5, 1, 1, {2, 5, 9}},
+                    SpliceRow{"LinesAddedAboveMoveMarksDown", 3, 1, 4, {2, 8, 12}},
+                    SpliceRow{"LinesRemovedAboveMoveMarksUp", 3, 2, 1, {2, 4, 8}},
+                    SpliceRow{"RemovedFirstLineMovesMarkToTheNextLine", 5, 1, 0, {2, 5, 8}},
+                    SpliceRow{"FirstLineJoinedToTheOneAboveMarksTheLineAfter", 4, 2, 1, {2, 5, 8}},
+                    SpliceRow{"WholeReplyRemovedJoinsTheNextMark", 5, 4, 0, {2, 5}},
+                    SpliceRow{"ChangeBelowEveryMark", 10, 3, 0, {2, 5, 9}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ReplyStarts, ReplyBeginsWhereTheNextLineIsAppended) {
+    EXPECT_EQ(LineOfNextAppend("BrenmarWhois\r\n", 2), 1u);
+    EXPECT_EQ(LineOfNextAppend("BrenmarWhois\r\npartial", 2), 2u);
+    EXPECT_EQ(LineOfNextAppend("", 1), 0u);
+}
 
 TEST(LastReferral, IsTheLastOneFromTheReplysStartOn) {
     const Text pane = "BrenmarWhois\r\n"
