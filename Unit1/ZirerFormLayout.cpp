@@ -120,6 +120,8 @@ void TZirerForm::buildLayout() {
     Info = new OutputPane;
     Info->setObjectName(QStringLiteral("Info"));
     Info->setText(Text(ProductName) + "\r\n");
+    // The caret starts at the end, so that the pane follows the first reply as it arrives.
+    Info->select({1, 0}, {1, 0});
 
     CMark = new LogoImage;
     CMark->setObjectName(QStringLiteral("CMark"));

@@ -392,7 +392,7 @@ void ZirerFormTest::editActionsFollowTheFocusedEditControl() {
     QCOMPARE(enabled(), Flags({false, false, false, false, true, false}));
     QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
     QCOMPARE(enabled(), Flags({false, false, true, false, true, false}));
-    QTest::keyClick(w->Info, Qt::Key_Home);
+    QTest::keyClick(w->Info, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(w->Info, Qt::Key_Delete);
     QCOMPARE(w->Info->text(), Text("renmarWhois\r\n"));
     QCOMPARE(enabled(), Flags({false, false, true, false, true, true}));
