@@ -3,11 +3,9 @@
 // Run with QT_QPA_PLATFORM=offscreen where there is no display.
 
 #include "Unit1/OutputPane.h"
-#include "bench/pane/MadeReply.h"
+#include "bench/pane/PaneBenchSupport.h"
 
 #include <QApplication>
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,23 +15,9 @@
 namespace {
 
 using brenmar::Text;
+using brenmar::bench::CpuSeconds;
+using brenmar::bench::PeakRssMiB;
 using Clock = std::chrono::steady_clock;
-
-double PeakRssMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// CPU time of the process, which other load on the machine changes less than wall time.
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -47,6 +31,8 @@ int main(int argc, char** argv) {
     pane.resize(553, 256);
     pane.show();
     pane.setText("BrenmarWhois\r\n");
+    // As in the main window, the caret waits at the end, so the view follows the reply.
+    pane.select({1, 0}, {1, 0});
     QApplication::processEvents();
 
     const std::string reply = brenmar::bench::MakeReply(20 * 1000 * 1000);
@@ -59,22 +45,9 @@ int main(int argc, char** argv) {
     }
     const double baseline = PeakRssMiB();
 
-    constexpr std::size_t ReadSize = 64 * 1024;
     const auto start = Clock::now();
     const double startCpu = CpuSeconds();
-    std::string pending;
-    for (std::size_t at = 0; at < reply.size(); at += ReadSize) {
-        pending.append(reply, at, ReadSize);
-        std::vector<Text> lines;
-        std::size_t begin = 0;
-        for (std::size_t lf; (lf = pending.find('\n', begin)) != std::string::npos;
-             begin = lf + 1) {
-            lines.emplace_back(pending, begin, lf - begin);
-        }
-        pending.erase(0, begin);
-        pane.appendLines(lines);
-        QApplication::processEvents();
-    }
+    brenmar::bench::FeedInReads(pane, reply, [] { QApplication::processEvents(); });
     const double appendSeconds = SecondsSince(start);
     const double appendCpuSeconds = CpuSeconds() - startCpu;
     const double afterAppend = PeakRssMiB();
@@ -84,7 +57,7 @@ int main(int argc, char** argv) {
     const double readSeconds = SecondsSince(readStart);
 
     std::printf("reply: %zu bytes, %zu lines, read in %zu-byte parts\n", reply.size(), lineCount,
-                ReadSize);
+                std::size_t{64 * 1024});
     std::printf("append: %.2f s (%.2f s CPU)\n", appendSeconds, appendCpuSeconds);
     std::printf("text() read back: %.2f s, %s\n", readSeconds,
                 text == expected ? "byte-exact" : "DIFFERENT");

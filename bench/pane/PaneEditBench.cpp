@@ -4,15 +4,13 @@
 // Run with QT_QPA_PLATFORM=offscreen where there is no display.
 
 #include "Unit1/OutputPane.h"
-#include "bench/pane/MadeReply.h"
+#include "bench/pane/PaneBenchSupport.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
 #include <QTest>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,43 +21,15 @@
 namespace {
 
 using brenmar::OutputPane;
-using brenmar::Text;
+using brenmar::bench::PeakRssMiB;
 using Clock = std::chrono::steady_clock;
 
-double PeakRssMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 double CpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
+    return brenmar::bench::CpuSeconds() * 1e3;
 }
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void Fill(OutputPane& pane, const std::string& reply) {
-    constexpr std::size_t ReadSize = 64 * 1024;
-    std::string pending;
-    for (std::size_t at = 0; at < reply.size(); at += ReadSize) {
-        pending.append(reply, at, ReadSize);
-        std::vector<Text> lines;
-        std::size_t begin = 0;
-        for (std::size_t lf; (lf = pending.find('\n', begin)) != std::string::npos;
-             begin = lf + 1) {
-            lines.emplace_back(pending, begin, lf - begin);
-        }
-        pending.erase(0, begin);
-        pane.appendLines(lines);
-    }
-    QApplication::processEvents();
 }
 
 // The CPU time of each of `keys` keys typed at the top of the pane, painting included.
@@ -96,7 +66,8 @@ int main(int argc, char** argv) {
     pane.resize(553, 256);
     pane.show();
     pane.setFocus();
-    Fill(pane, brenmar::bench::MakeReply(size));
+    brenmar::bench::FeedInReads(pane, brenmar::bench::MakeReply(size), [] {});
+    QApplication::processEvents();
     std::printf("pane: %zu bytes, %d lines\n", pane.bytes().size(), pane.lineCount());
 
     PrintKeys("no screen reader", TypeAtTop(pane, 40));
