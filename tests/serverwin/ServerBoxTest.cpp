@@ -10,6 +10,7 @@
 #include "tests/support/WindowTestSupport.h"
 #include "tests/support/WithoutRootRights.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileInfo>
@@ -110,6 +111,7 @@ class ServerBoxTest : public QObject {
     void restartShowsTheListAsTheUserLeftIt();
     void userWhoMayNotWriteBesideTheProgramKeepsTheListInTheConfigFolder();
     void installedCopyNeverWritesBesideItself();
+    void dropDownIsAsWideAsItsLongestEntry();
     void pickedEntryKeepsItsOwnBytes();
     void readOnlyKorvaneIsShownAndTheChangeStays();
     void unreadableBrenmarEndsTheStartUp();
@@ -300,6 +302,32 @@ void ServerBoxTest::installedCopyNeverWritesBesideItself() {
     // The next start reads the user's list back from there.
     auto w = ShownWindow();
     QCOMPARE(Entries(*w->ServerList), QStringList({"alpha", "beta", "gamma"}));
+}
+
+void ServerBoxTest::dropDownIsAsWideAsItsLongestEntry() {
+    ExecutableFolderForTest folder;
+    folder.write(QStringLiteral("Brenmar.LST"),
+                 "whois.jprs.jp\r\nwhois.verisign-grs.com.example.registry.jp\r\n");
+    auto w = ShownWindow();
+    const auto textWidth = [&](const QString& text) {
+        return w->ServerList->view()->fontMetrics().horizontalAdvance(text);
+    };
+    const auto shownWidth = [&] {
+        w->ServerList->showPopup();
+        const int width = w->ServerList->view()->viewport()->width();
+        w->ServerList->hidePopup();
+        return width;
+    };
+    const QString listed = QStringLiteral("whois.verisign-grs.com.example.registry.jp");
+    QVERIFY(textWidth(listed) > w->ServerList->width());
+    QVERIFY(shownWidth() > textWidth(listed));
+    // An added entry longer still widens it.
+    const QString longer =
+        QStringLiteral("whois.verisign-grs.com.example.registry.longer-than-any.jp");
+    w->ServerList->setEditText(longer);
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+    QVERIFY(shownWidth() > textWidth(longer));
 }
 
 void ServerBoxTest::pickedEntryKeepsItsOwnBytes() {
