@@ -3,12 +3,31 @@
 #include "servers/FileReplacement.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace brenmar {
 
 void WriteWholeFile(const QString& path, TextView bytes) {
     ReplaceFileContent(path.toStdString(), bytes);
 }
+
+namespace {
+
+// The detail view's size, type and date columns as wide as what they show (Japanese dates are
+// wider than the widths Qt keeps from its last use); the name takes the rest.
+void FitDetailColumns(QFileDialog& dialog) {
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (details == nullptr) {
+        return;
+    }
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
+} // namespace
 
 SaveDialog::SaveDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
 
@@ -19,6 +38,7 @@ bool SaveDialog::execute() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
+    FitDetailColumns(dialog);
     if (!fileName_.isEmpty()) {
         dialog.selectFile(fileName_);
     }

@@ -4,6 +4,7 @@
 
 #include "Unit1/ActionList.h"
 #include "Unit1/ControlBar.h"
+#include "Unit1/DropDownWidth.h"
 #include "Unit1/EditActions.h"
 #include "Unit1/ImageList.h"
 #include "Unit1/MenuButton.h"
@@ -240,6 +241,7 @@ void TZirerForm::buildControlBar() {
     // for a list file of megabytes holds the window up for minutes, is never needed.
     ServerList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     static_cast<QListView*>(ServerList->view())->setUniformItemSizes(true);
+    KeepDropDownAsWideAsEntries(*ServerList);
     MakeOneLineEdit(*ServerList->lineEdit());
     ServerList->setEditText(U(DefaultWhoisServer));
     ToolBar1->addWidget(ServerList);

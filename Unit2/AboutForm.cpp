@@ -1,5 +1,6 @@
 #include "Unit2/AboutForm.h"
 
+#include "Unit2/CloseOnlyTitleBar.h"
 #include "platform/Application.h"
 #include "platform/BitmapLoader.h"
 #include "platform/ErrorDisplay.h"
@@ -87,6 +88,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     if (IsRegularFile(logoPath)) {
         CMark->setPicture(LoadBitmapFile(logoPath));
     }
+    UseCloseOnlyTitleBar(*this, TitleBarsDrawnByQt());
 }
 
 void TAboutForm::MyURLClick(QObject* /*Sender*/) {

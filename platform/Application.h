@@ -5,8 +5,9 @@
 
 namespace brenmar {
 
-// The application object: Qt's own texts in Japanese, the designed Japanese font names mapped
-// to the fonts installed here, and a last guard that shows any exception an event lets out.
+// The application object: Qt's own texts and formats in Japanese, the designed Japanese font
+// names mapped to the fonts installed here, and a last guard that shows any exception an event
+// lets out.
 class Application : public QApplication {
     Q_OBJECT
   public:
@@ -18,6 +19,8 @@ class Application : public QApplication {
 
   private:
     QTranslator qtTexts_;
+    // The words Qt's Japanese translation lacks, in the program's own translation.
+    QTranslator ownTexts_;
 };
 
 // The family name the windows are designed with, and what stands in for it here.

@@ -1,6 +1,7 @@
 #include "platform/ServerListFolder.h"
 
 #include "platform/ExecutableFolder.h"
+#include "servers/RegularFile.h"
 
 #include <QStandardPaths>
 
@@ -11,16 +12,13 @@ namespace brenmar {
 
 std::string ServerListFolder() {
     const std::string executableFolder = ExecutableFolder();
+    const bool installed = IsRegularFile(executableFolder + InstalledCopyMarker);
     // The effective user's rights: those with which the file would be written.
-    if (::faccessat(AT_FDCWD, executableFolder.c_str(), W_OK, AT_EACCESS) == 0) {
+    if (!installed && ::faccessat(AT_FDCWD, executableFolder.c_str(), W_OK, AT_EACCESS) == 0) {
         return executableFolder;
     }
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (config.isEmpty()) {
-        // No home to keep it in: writing beside the executable fails with the usual message.
-        return executableFolder;
-    }
-    return config.toStdString() + "/";
+    // Never empty on Linux: without XDG_CONFIG_HOME it is .config in the home folder.
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString() + "/";
 }
 
 } // namespace brenmar

@@ -4,10 +4,15 @@
 
 namespace brenmar {
 
-// The folder, ending with "/", of the user's own server list "Korvane.LST". A copy of the
-// program in a folder the user may write keeps it there, beside the executable, as a portable
-// copy expects. One installed where the user may not write (under /usr or /opt) keeps it in the
-// program's folder under the user's configuration folder, which is made when first written.
+// The file that `cmake --install` and the Debian package put beside the executable: a copy
+// with it was installed, and nothing may be written into its folder.
+inline constexpr const char* InstalledCopyMarker = "BrenmarWhois.installed";
+
+// The folder, ending with "/", of the files the program writes for the user: the server list
+// "Korvane.LST" and any other file kept beside it. An installed copy keeps them in the
+// program's folder under the user's configuration folder (made when first written), for root
+// too. A portable copy (the build tree, or a folder the user unpacked) keeps them beside the
+// executable when the user may write there, and in the configuration folder otherwise.
 std::string ServerListFolder();
 
 } // namespace brenmar

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
-    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-gtk-platformtheme libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n qt6-gtk-platformtheme libgl-dev
     googletest libgtest-dev libbenchmark-dev
     fonts-ipafont-gothic locales xvfb xauth xdotool xclip x11-utils imagemagick whois python3
     qt6-wayland

@@ -1,14 +1,17 @@
 // The About window under Qt's offscreen platform. This test program carries the program's
 // version data, so the window reads that data from the test program's own file.
 #include "Unit2/AboutForm.h"
+#include "Unit2/CloseOnlyTitleBar.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/Settings.h"
 #include "tests/support/OpenedAddresses.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +103,7 @@ class AboutWindowTest : public QObject {
     void readsTheExecutableOnceForEveryShowing();
     void enterClosesEscapeDoesNot();
     void closeButtonCloses();
+    void ownTitleBarWhereQtDrawsTitleBars();
     void centredFirstThenWhereLeft();
     void logoClickOpensMakersAddress();
     void markBmpReplacesLogo_data();
@@ -107,6 +111,26 @@ class AboutWindowTest : public QObject {
     void badMarkBmpStopsCreation_data();
     void badMarkBmpStopsCreation();
 };
+
+void AboutWindowTest::ownTitleBarWhereQtDrawsTitleBars() {
+    // Wayland's title bars, which Qt draws with every button, are stood in for by the window's
+    // own: a title and a close button above the controls, which move down.
+    TAboutForm form;
+    const QPoint okAt = form.OKButton->pos();
+    UseCloseOnlyTitleBar(form, true);
+    QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(form.size(), QSize(307, 124));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(form.OKButton->pos(), okAt + QPoint(0, 24));
+    auto* bar = form.findChild<QWidget*>(QStringLiteral("CloseOnlyTitleBar"));
+    QVERIFY(bar != nullptr);
+    QVERIFY(bar->findChild<QLabel*>()->text() == QStringLiteral("バージョン情報"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(bar->findChild<QAbstractButton*>(QStringLiteral("CloseButton")),
+                      Qt::LeftButton);
+    QTRY_VERIFY(!form.isVisible());
+}
 
 void AboutWindowTest::windowAndControls() {
     TAboutForm form;

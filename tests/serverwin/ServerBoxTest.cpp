@@ -4,11 +4,13 @@
 #include "Unit1/ZirerForm.h"
 #include "app/StartUp.h"
 #include "platform/Application.h"
+#include "platform/ServerListFolder.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/QtTestRun.h"
 #include "tests/support/WindowTestSupport.h"
 #include "tests/support/WithoutRootRights.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileInfo>
@@ -79,6 +81,24 @@ void LetOthersSearch(const ExecutableFolderForTest& folder) {
     QFile::setPermissions(root, QFile::permissions(root) | QFile::ExeOther | QFile::ExeGroup);
 }
 
+// Points the user's configuration folder at a folder of the test's own while it lives.
+class ConfigHomeForTest {
+  public:
+    explicit ConfigHomeForTest(const QString& folder) : before_(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    }
+    ~ConfigHomeForTest() {
+        if (before_.isNull()) {
+            qunsetenv("XDG_CONFIG_HOME");
+        } else {
+            qputenv("XDG_CONFIG_HOME", before_);
+        }
+    }
+
+  private:
+    QByteArray before_;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Steps)
@@ -90,6 +110,8 @@ class ServerBoxTest : public QObject {
     void buttonsChangeListAndWriteItWhole();
     void restartShowsTheListAsTheUserLeftIt();
     void userWhoMayNotWriteBesideTheProgramKeepsTheListInTheConfigFolder();
+    void installedCopyNeverWritesBesideItself();
+    void dropDownIsAsWideAsItsLongestEntry();
     void pickedEntryKeepsItsOwnBytes();
     void readOnlyKorvaneIsShownAndTheChangeStays();
     void unreadableBrenmarEndsTheStartUp();
@@ -227,8 +249,7 @@ void ServerBoxTest::userWhoMayNotWriteBesideTheProgramKeepsTheListInTheConfigFol
     QTemporaryDir home;
     QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
-    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    const ConfigHomeForTest config(home.path());
     const QString userList = home.path() + QStringLiteral("/BrenmarWhois/Korvane.LST");
     {
         const WithoutRootRights restricted;
@@ -258,11 +279,55 @@ void ServerBoxTest::userWhoMayNotWriteBesideTheProgramKeepsTheListInTheConfigFol
         QCOMPARE(Entries(*w->ServerList), QStringList({"alpha", "beta"}));
     }
     QFile::setPermissions(executableFolder, readAndSearch | QFile::WriteOwner);
-    if (configBefore.isNull()) {
-        qunsetenv("XDG_CONFIG_HOME");
-    } else {
-        qputenv("XDG_CONFIG_HOME", configBefore);
+}
+
+void ServerBoxTest::installedCopyNeverWritesBesideItself() {
+    // Installed in a folder its user may write (root's /usr, a prefix of the user's own): the
+    // install step's marker, not the folder's rights, sends the list to the configuration folder.
+    ExecutableFolderForTest folder;
+    folder.write(QStringLiteral("Brenmar.LST"), "alpha\r\nbeta\r\n");
+    folder.write(QString::fromUtf8(InstalledCopyMarker), "installed\n");
+    QTemporaryDir home;
+    const ConfigHomeForTest config(home.path());
+    {
+        auto w = ShownWindow();
+        w->ServerList->setEditText(QStringLiteral("gamma"));
+        MessageBoxAnswerer answerer;
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        QVERIFY2(!answerer.shown.shown, qPrintable(answerer.shown.text));
     }
+    QCOMPARE(Contents(home.path() + QStringLiteral("/BrenmarWhois/Korvane.LST")),
+             QByteArray("alpha\r\nbeta\r\ngamma\r\n"));
+    QVERIFY(!QFileInfo::exists(folder.path(QStringLiteral("Korvane.LST"))));
+    // The next start reads the user's list back from there.
+    auto w = ShownWindow();
+    QCOMPARE(Entries(*w->ServerList), QStringList({"alpha", "beta", "gamma"}));
+}
+
+void ServerBoxTest::dropDownIsAsWideAsItsLongestEntry() {
+    ExecutableFolderForTest folder;
+    folder.write(QStringLiteral("Brenmar.LST"),
+                 "whois.jprs.jp\r\nwhois.verisign-grs.com.example.registry.jp\r\n");
+    auto w = ShownWindow();
+    const auto textWidth = [&](const QString& text) {
+        return w->ServerList->view()->fontMetrics().horizontalAdvance(text);
+    };
+    const auto shownWidth = [&] {
+        w->ServerList->showPopup();
+        const int width = w->ServerList->view()->viewport()->width();
+        w->ServerList->hidePopup();
+        return width;
+    };
+    const QString listed = QStringLiteral("whois.verisign-grs.com.example.registry.jp");
+    QVERIFY(textWidth(listed) > w->ServerList->width());
+    QVERIFY(shownWidth() > textWidth(listed));
+    // An added entry longer still widens it.
+    const QString longer =
+        QStringLiteral("whois.verisign-grs.com.example.registry.longer-than-any.jp");
+    w->ServerList->setEditText(longer);
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+    QVERIFY(shownWidth() > textWidth(longer));
 }
 
 void ServerBoxTest::pickedEntryKeepsItsOwnBytes() {

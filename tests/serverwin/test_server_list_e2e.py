@@ -13,29 +13,13 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from testrun import main, needs_root  # noqa: E402
+from server_box import add_server  # noqa: E402
 from xsession import XSession, wait_until  # noqa: E402
 
 EXECUTABLE = os.environ.get("BRENMAR_EXECUTABLE", "")
 # The starter list that the build put beside the executable.
 STARTER = os.path.join(os.path.dirname(EXECUTABLE), "Brenmar.LST")
 ADDED = "whois.example.jp"
-# The brown of the paint brush's handle on the add button.
-BRUSH_HANDLE = (0x9C, 0x63, 0x34)
-
-
-def add_button(x, window):
-    """Where the add button is in the window: its place follows the widths of the menu captions,
-    which follow the fonts of the locale, so it is found by its picture."""
-    ppm = x.run("import", "-window", window, "-depth", "8", "ppm:-").stdout
-    fields = ppm.split(maxsplit=4)  # P6, width, height, maximum, pixels
-    width, height, pixels = int(fields[1]), int(fields[2]), fields[4]
-    found = [(i % width, i // width) for i in range(min(height, 40) * width)
-             if all(abs(pixels[3 * i + c] - BRUSH_HANDLE[c]) <= 8 for c in range(3))]
-    if not found:
-        return None
-    return (sum(p[0] for p in found) // len(found), sum(p[1] for p in found) // len(found))
-
-
 @needs_root("starting the program as another user needs root")
 class ServerListEndToEnd(unittest.TestCase):
     def setUp(self):
@@ -72,12 +56,7 @@ class ServerListEndToEnd(unittest.TestCase):
         with XSession() as x:
             app, window = self.start(x, lang)
             try:
-                # The focus starts in the pane; Tab reaches the server box.
-                x.key("Tab", "ctrl+a")
-                x.type(ADDED)
-                button = add_button(x, window)
-                self.assertIsNotNone(button, "the add button was not found")
-                x.run("xdotool", "mousemove", "--window", window, *map(str, button), "click", "1")
+                self.assertTrue(add_server(x, window, ADDED), "the add button was not found")
                 expected = self.starter + ADDED.encode() + b"\r\n"
 
                 def written():

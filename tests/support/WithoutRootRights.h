@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -18,7 +19,7 @@ class WithoutRootRights {
         if (nobody == nullptr || ::setegid(nobody->pw_gid) != 0)
             return;
         if (::seteuid(nobody->pw_uid) != 0) {
-            (void)::setegid(0);
+            RegainOrStop(::setegid(0));
             return;
         }
         dropped_ = true;
@@ -28,14 +29,21 @@ class WithoutRootRights {
     WithoutRootRights& operator=(const WithoutRootRights&) = delete;
     ~WithoutRootRights() {
         if (dropped_) {
-            (void)::seteuid(0);
-            (void)::setegid(0);
+            RegainOrStop(::seteuid(0));
+            RegainOrStop(::setegid(0));
         }
     }
 
     bool permissionBitsApply() const { return bitsApply_; }
 
   private:
+    // A test that could not take root's rights back would go on testing the wrong thing.
+    static void RegainOrStop(int result) {
+        if (result != 0) {
+            std::abort();
+        }
+    }
+
     bool dropped_ = false;
     bool bitsApply_ = false;
 };
