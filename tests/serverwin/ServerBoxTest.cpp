@@ -73,32 +73,6 @@ QDateTime BackDate(const QString& path) {
     return QFileInfo(path).lastModified();
 }
 
-// A step that must meet permission bits leaves root's rights; the user it runs as must be able
-// to reach the executable folder, which is made under a folder only its owner may search.
-void LetOthersSearch(const ExecutableFolderForTest& folder) {
-    const QString executableFolder = QFileInfo(folder.path(QStringLiteral("x"))).absolutePath();
-    const QString root = QFileInfo(executableFolder).absolutePath();
-    QFile::setPermissions(root, QFile::permissions(root) | QFile::ExeOther | QFile::ExeGroup);
-}
-
-// Points the user's configuration folder at a folder of the test's own while it lives.
-class ConfigHomeForTest {
-  public:
-    explicit ConfigHomeForTest(const QString& folder) : before_(qgetenv("XDG_CONFIG_HOME")) {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
-    }
-    ~ConfigHomeForTest() {
-        if (before_.isNull()) {
-            qunsetenv("XDG_CONFIG_HOME");
-        } else {
-            qputenv("XDG_CONFIG_HOME", before_);
-        }
-    }
-
-  private:
-    QByteArray before_;
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(Steps)
@@ -240,7 +214,7 @@ void ServerBoxTest::userWhoMayNotWriteBesideTheProgramKeepsTheListInTheConfigFol
     // The program as installed by root: the executable folder is root's, and the user's
     // configuration folder is the user's own.
     ExecutableFolderForTest folder;
-    LetOthersSearch(folder);
+    folder.letOthersSearch();
     folder.write(QStringLiteral("Brenmar.LST"), "alpha\r\nbeta\r\n");
     const QString executableFolder = QFileInfo(folder.path(QStringLiteral("x"))).absolutePath();
     const QFile::Permissions readAndSearch = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
@@ -362,7 +336,7 @@ void ServerBoxTest::pickedEntryKeepsItsOwnBytes() {
 
 void ServerBoxTest::readOnlyKorvaneIsShownAndTheChangeStays() {
     ExecutableFolderForTest folder;
-    LetOthersSearch(folder);
+    folder.letOthersSearch();
     const QString korvanePath = folder.path(QStringLiteral("Korvane.LST"));
     folder.write(QStringLiteral("Brenmar.LST"), "starter\r\n");
     folder.write(QStringLiteral("Korvane.LST"), "alpha\r\nbeta\r\n");
@@ -403,7 +377,7 @@ void ServerBoxTest::readOnlyKorvaneIsShownAndTheChangeStays() {
 
 void ServerBoxTest::unreadableBrenmarEndsTheStartUp() {
     ExecutableFolderForTest folder;
-    LetOthersSearch(folder);
+    folder.letOthersSearch();
     const QString brenmarPath = folder.path(QStringLiteral("Brenmar.LST"));
     folder.write(QStringLiteral("Brenmar.LST"), "alpha\r\n");
     QFile::setPermissions(brenmarPath, QFileDevice::Permissions());

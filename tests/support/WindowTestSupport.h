@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -38,10 +39,36 @@ class ExecutableFolderForTest {
         file.write(bytes);
     }
     void makeFolder(const QString& name) const { QDir().mkpath(path(name)); }
+    // A step that must meet permission bits leaves root's rights; the user it runs as must be
+    // able to reach the executable folder, which is made under a folder only its owner searches.
+    void letOthersSearch() const {
+        const QString root = QFileInfo(path_).absolutePath();
+        QFile::setPermissions(root, QFile::permissions(root) | QFile::ExeOther | QFile::ExeGroup);
+    }
 
   private:
     QTemporaryDir root_;
     QString path_;
+};
+
+// Points the user's configuration folder at a folder of the test's own while it lives.
+class ConfigHomeForTest {
+  public:
+    explicit ConfigHomeForTest(const QString& folder) : before_(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    }
+    ~ConfigHomeForTest() {
+        if (before_.isNull()) {
+            qunsetenv("XDG_CONFIG_HOME");
+        } else {
+            qputenv("XDG_CONFIG_HOME", before_);
+        }
+    }
+    ConfigHomeForTest(const ConfigHomeForTest&) = delete;
+    ConfigHomeForTest& operator=(const ConfigHomeForTest&) = delete;
+
+  private:
+    QByteArray before_;
 };
 
 // What a message box showed before the test closed it.

@@ -60,13 +60,6 @@ QString Press(TZirerForm& w, Qt::Key key) {
     return w.InputData->text();
 }
 
-// The user it runs as must reach the executable folder, made under one only its owner searches.
-void LetOthersSearch(const ExecutableFolderForTest& folder) {
-    const QString root =
-        QFileInfo(QFileInfo(folder.path(QStringLiteral("x"))).absolutePath()).absolutePath();
-    QFile::setPermissions(root, QFile::permissions(root) | QFile::ExeOther | QFile::ExeGroup);
-}
-
 } // namespace
 
 class QueryHistoryWindowTest : public QObject {
@@ -117,13 +110,12 @@ void QueryHistoryWindowTest::sentQueriesSurviveARestart() {
         servers.push_back(Answering());
         SKIP_UNLESS(servers.back()->listening(), "port 43 on loopback needs root");
     }
-    LetOthersSearch(*folder_);
+    folder_->letOthersSearch();
     const QString executableFolder = QFileInfo(folder_->path(QStringLiteral("x"))).absolutePath();
     QTemporaryDir home;
     QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
-    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    const ConfigHomeForTest configHome(home.path());
     const passwd* nobody = ::getpwnam("nobody");
     const QFile::Permissions readAndSearch = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
@@ -154,11 +146,6 @@ void QueryHistoryWindowTest::sentQueriesSurviveARestart() {
     QCOMPARE(Contents(file), QByteArray("\x93\xfa\x96\x7b.jp\r\na.jp\r\n"));
     QCOMPARE(QFileInfo::exists(folder_->path(HistoryFile)), !installed);
     QFile::setPermissions(executableFolder, readAndSearch | QFile::WriteOwner);
-    if (configBefore.isNull()) {
-        qunsetenv("XDG_CONFIG_HOME");
-    } else {
-        qputenv("XDG_CONFIG_HOME", configBefore);
-    }
 }
 
 void QueryHistoryWindowTest::theFileKeepsTheNewestThousand() {
@@ -191,7 +178,7 @@ void QueryHistoryWindowTest::pipeOrUnreadableFileNeverHoldsTheWindow() {
     QFETCH(bool, pipe);
     const auto server = Answering();
     SKIP_UNLESS(server->listening(), "port 43 on loopback needs root");
-    LetOthersSearch(*folder_);
+    folder_->letOthersSearch();
     const QByteArray path = QFile::encodeName(folder_->path(HistoryFile));
     if (pipe) {
         QVERIFY(::mkfifo(path.constData(), 0666) == 0);
