@@ -122,7 +122,8 @@ void TZirerForm::buildLayout() {
     Info->setObjectName(QStringLiteral("Info"));
     Info->setText(Text(ProductName) + "\r\n");
     // The caret starts at the end, so that the pane follows the first reply as it arrives.
-    Info->select({1, 0}, {1, 0});
+    const OutputPane::Position end{Info->lineCount() - 1, 0};
+    Info->select(end, end);
 
     CMark = new LogoImage;
     CMark->setObjectName(QStringLiteral("CMark"));
