@@ -99,9 +99,6 @@ void PaneStore::appendLines(const std::vector<Text>& lines) {
     if (lines.empty()) {
         return;
     }
-    if (!undo_.empty()) {
-        undo_.back().mergeable = false;
-    }
     std::size_t room = 0;
     for (const Text& line : lines) {
         room += line.size() + 2;

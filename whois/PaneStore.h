@@ -45,8 +45,8 @@ class PaneStore {
     // Replaces everything by `text` up to its first 0x00; nothing is left to undo or redo.
     void setText(TextView text);
     // Adds the lines of one read event by the pane's text model. The edits before them stay
-    // undoable and redoable, since arriving lines only ever add bytes after them, but the next
-    // edit never merges into an earlier step.
+    // undoable and redoable, and typing goes on in the same step, since arriving lines only ever
+    // add bytes after them.
     void appendLines(const std::vector<Text>& lines);
 
     // Replaces the bytes [from, to) by `bytes`. The lines the change makes take the state of the

@@ -51,9 +51,6 @@ class PaneStoreModel {
         if (lines.empty()) {
             return;
         }
-        if (!undo_.empty()) {
-            undo_.back().mergeable = false;
-        }
         appendTo(now_, lines);
     }
 

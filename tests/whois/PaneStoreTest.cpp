@@ -165,6 +165,21 @@ TEST(PaneStore, TypingAndDeletingMergeIntoOneUndoStepUntilLinesArrive) {
     ExpectIndexed(store, "0123\r\n4567\r\nA\r\nB");
 }
 
+// A word typed while a reply arrives is one step to undo, however many reads came in meanwhile.
+TEST(PaneStore, TypingGoesOnInOneStepWhileLinesArrive) {
+    PaneStore store;
+    store.setText("ab\r\n");
+    store.splice(0, 0, "U", true);
+    store.appendLines({"one"});
+    store.splice(1, 1, "S", true);
+    store.appendLines({"two"});
+    store.splice(2, 2, "ER", true);
+    ExpectIndexed(store, "USERab\r\none\r\ntwo\r\n");
+    store.undo();
+    ExpectIndexed(store, "ab\r\none\r\ntwo\r\n");
+    EXPECT_FALSE(store.canUndo());
+}
+
 // How lines show after edits and their undoing: a joined line reads as its non-ASCII part did,
 // and undo gives every line's state back with its bytes, merged steps included.
 TEST(PaneStore, EditsAndUndoKeepHowEachLineShows) {
