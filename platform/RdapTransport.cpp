@@ -11,6 +11,12 @@ namespace brenmar {
 
 RdapTransport::RdapTransport(QObject* parent)
     : QObject(parent), network_(new QNetworkAccessManager(this)) {
+    // OpenSSL's own variable for the system's trust store, which Qt reads only from its fixed
+    // folders: the authorities it names are trusted as the system's are.
+    const QString bundle = qEnvironmentVariable("SSL_CERT_FILE");
+    if (!bundle.isEmpty()) {
+        trusted_ = QSslCertificate::fromPath(bundle, QSsl::Pem);
+    }
     idle_.setSingleShot(true);
     idle_.setInterval(IdleLimit);
     connect(&idle_, &QTimer::timeout, this,

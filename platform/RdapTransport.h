@@ -30,7 +30,8 @@ struct RdapResponse {
 
 // One HTTPS GET at a time over Qt Network, raising events only; the window's RDAP exchange holds
 // it and reacts. Certificates are verified against the system's authorities and those added
-// with addTrustedCertificates (never fewer); a certificate error is an error. Redirects are
+// with addTrustedCertificates (never fewer), the file that OpenSSL's SSL_CERT_FILE names counting
+// as the system's; a certificate error is an error. Redirects are
 // followed up to five times and never from https to http; an answer past 64 MiB, or 30 s
 // without a byte, ends the request with an error.
 class RdapTransport : public QObject {
