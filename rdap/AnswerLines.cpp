@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <set>
 
@@ -107,7 +109,9 @@ class Writer {
   public:
     std::vector<std::string> lines;
 
-    void object(const Json& object, const std::string& path, int indent);
+    // The members of `object`, except those named in `skip` (shown by the caller already).
+    void object(const Json& object, const std::string& path, int indent,
+                std::initializer_list<std::string_view> skip = {});
 
   private:
     void line(int indent, const std::string& text);
@@ -214,12 +218,16 @@ void Writer::strings(const Json& list, const std::string& path, int indent,
     }
 }
 
-void Writer::object(const Json& value, const std::string& path, int indent) {
+void Writer::object(const Json& value, const std::string& path, int indent,
+                    std::initializer_list<std::string_view> skip) {
     if (!value.is_object()) {
         generic(value, path, indent);
         return;
     }
     for (const auto& [key, member] : value.items()) {
+        if (std::find(skip.begin(), skip.end(), key) != skip.end()) {
+            continue;
+        }
         const std::string at = path + "." + key;
         if (const auto label = ScalarLabels().find(key);
             label != ScalarLabels().end() && !member.is_structured()) {
@@ -317,15 +325,19 @@ void Writer::entities(const Json& list, const std::string& path, int indent) {
             continue;
         }
         std::string roles;
-        Json shown = entity;
-        if (entity.contains("roles") && entity["roles"].is_array() && AllScalars(entity["roles"])) {
-            for (const Json& role : entity["roles"]) {
+        const auto found = entity.find("roles");
+        const bool rolesShown = found != entity.end() && found->is_array() && AllScalars(*found);
+        if (rolesShown) {
+            for (const Json& role : *found) {
                 roles += (roles.empty() ? "" : "、") + RoleLabel(Scalar(role));
             }
-            shown.erase("roles");
         }
         line(indent, "[" + (roles.empty() ? std::string("関係者") : roles) + "]");
-        object(shown, at, indent + 1);
+        if (rolesShown) {
+            object(entity, at, indent + 1, {"roles"});
+        } else {
+            object(entity, at, indent + 1);
+        }
     }
 }
 
@@ -343,9 +355,7 @@ void Writer::nameservers(const Json& list, const std::string& path, int indent) 
             continue;
         }
         labelled(indent, "ネームサーバー", Scalar(server["ldhName"]));
-        Json shown = server;
-        shown.erase("ldhName");
-        object(shown, at, indent + 1);
+        object(server, at, indent + 1, {"ldhName"});
     }
 }
 
@@ -362,21 +372,24 @@ void Writer::notices(const Json& list, const std::string& path, int indent,
             generic(notice, at, indent);
             continue;
         }
-        Json shown = notice;
-        std::string title;
-        if (notice.contains("title") && !notice["title"].is_structured()) {
-            title = Scalar(notice["title"]);
-            shown.erase("title");
-        }
-        line(indent, label + ": " + title);
-        if (shown.contains("description") && shown["description"].is_array() &&
-            AllScalars(shown["description"])) {
-            for (const Json& text : shown["description"]) {
+        const bool titled = notice.contains("title") && !notice["title"].is_structured();
+        line(indent, label + ": " + (titled ? Scalar(notice["title"]) : std::string()));
+        const bool described = notice.contains("description") && notice["description"].is_array() &&
+                               AllScalars(notice["description"]);
+        if (described) {
+            for (const Json& text : notice["description"]) {
                 line(indent + 1, Scalar(text));
             }
-            shown.erase("description");
         }
-        object(shown, at, indent + 1);
+        if (titled && described) {
+            object(notice, at, indent + 1, {"title", "description"});
+        } else if (titled) {
+            object(notice, at, indent + 1, {"title"});
+        } else if (described) {
+            object(notice, at, indent + 1, {"description"});
+        } else {
+            object(notice, at, indent + 1);
+        }
     }
 }
 
