@@ -36,7 +36,8 @@ class LoopbackRdapService {
             } else if (field.startsWith("bad=")) {
                 bad_ = value.toInt();
             } else if (field.startsWith("ca=")) {
-                QFile file(QString::fromUtf8(value));
+                caPath_ = QString::fromUtf8(value);
+                QFile file(caPath_);
                 file.open(QIODevice::ReadOnly);
                 ca_ = QSslCertificate::fromData(file.readAll());
             }
@@ -59,12 +60,15 @@ class LoopbackRdapService {
             .arg(path);
     }
     const QList<QSslCertificate>& ca() const { return ca_; }
+    // The CA's certificate file, for SSL_CERT_FILE.
+    const QString& caPath() const { return caPath_; }
 
   private:
     QProcess process_;
     int good_ = 0;
     int bad_ = 0;
     QList<QSslCertificate> ca_;
+    QString caPath_;
 };
 
 } // namespace brenmar::test

@@ -1,10 +1,14 @@
 #include "LoopbackRdapService.h"
 
+#include "platform/BootstrapRefresh.h"
 #include "platform/RdapTransport.h"
 #include "tests/support/QtTestRun.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -32,6 +36,8 @@ class RdapTransportTest : public QObject {
     void abortRaisesNothing();
     void silenceEndsTheRequest();
     void unknownCertificateAuthorityIsRefused();
+    void bootstrapRefreshReplacesTheCopyOnceADay();
+    void failedBootstrapRefreshKeepsTheCopy();
 
   private:
     // Runs one GET to its end.
@@ -143,6 +149,84 @@ void RdapTransportTest::unknownCertificateAuthorityIsRefused() {
              qPrintable(response.error));
     QCOMPARE(response.httpStatus, 0);
     QVERIFY(response.body.isEmpty());
+}
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// IANA's four files as the loopback service serves them: the service for .com differs from the
+// copy's.
+void WriteIanaFiles(const QString& folder, const QByteArray& comService) {
+    WriteFile(folder + "/dns.json", "{\"services\":[[[\"com\"],[\"" + comService + "\"]]]}");
+    WriteFile(folder + "/ipv4.json", "{\"services\":[[[\"192.0.2.0/24\"],[\"https://a/\"]]]}");
+    WriteFile(folder + "/ipv6.json", "{\"services\":[[[\"2001:db8::/32\"],[\"https://a/\"]]]}");
+    WriteFile(folder + "/asn.json", "{\"services\":[[[\"1-10\"],[\"https://a/\"]]]}");
+}
+
+} // namespace
+
+void RdapTransportTest::bootstrapRefreshReplacesTheCopyOnceADay() {
+    QTemporaryDir iana;
+    QTemporaryDir user;
+    WriteIanaFiles(iana.path(), "https://new.example/");
+    LoopbackRdapService service({QStringLiteral("--files"), iana.path()});
+    BootstrapRefresh refresh(user.path().toStdString(), QUrl(service.url("files/")));
+    refresh.transport().addTrustedCertificates(service.ca());
+    QSignalSpy refreshed(&refresh, &BootstrapRefresh::refreshed);
+    QSignalSpy failed(&refresh, &BootstrapRefresh::failed);
+    refresh.refreshIfDue();
+    QVERIFY(refreshed.wait(Patience));
+    QCOMPARE(failed.count(), 0);
+    for (const char* name : {"dns.json", "ipv4.json", "ipv6.json", "asn.json"}) {
+        QCOMPARE(ReadFile(user.path() + "/" + name), ReadFile(iana.path() + "/" + name));
+    }
+    // Within the day nothing is fetched again.
+    WriteIanaFiles(iana.path(), "https://newer.example/");
+    refresh.refreshIfDue();
+    QVERIFY(!refresh.running());
+    QTest::qWait(300);
+    QCOMPARE(refreshed.count(), 1);
+    QVERIFY(ReadFile(user.path() + "/dns.json").contains("https://new.example/"));
+}
+
+void RdapTransportTest::failedBootstrapRefreshKeepsTheCopy() {
+    QTemporaryDir iana;
+    QTemporaryDir user;
+    // IANA's side serves three good files and one that is no bootstrap file.
+    WriteIanaFiles(iana.path(), "https://new.example/");
+    WriteFile(iana.path() + "/asn.json", "<html>maintenance</html>");
+    const QByteArray copy = "{\"services\":[[[\"com\"],[\"https://old.example/\"]]]}";
+    WriteFile(user.path() + "/dns.json", copy);
+    // A copy older than a day is due for a refresh.
+    QFile old(user.path() + "/dns.json");
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-2),
+                            QFileDevice::FileModificationTime));
+    old.close();
+    LoopbackRdapService service({QStringLiteral("--files"), iana.path()});
+    BootstrapRefresh refresh(user.path().toStdString(), QUrl(service.url("files/")));
+    refresh.transport().addTrustedCertificates(service.ca());
+    QSignalSpy failed(&refresh, &BootstrapRefresh::failed);
+    refresh.refreshIfDue();
+    QVERIFY(failed.wait(Patience));
+    QCOMPARE(failed.count(), 1);
+    QVERIFY2(failed.at(0).at(0).toString().contains(QStringLiteral("asn.json")),
+             qPrintable(failed.at(0).at(0).toString()));
+    QCOMPARE(ReadFile(user.path() + "/dns.json"), copy);
+    QVERIFY(!QFile::exists(user.path() + "/ipv4.json"));
+    // The failed attempt counts: no second attempt the same day.
+    refresh.refreshIfDue();
+    QVERIFY(!refresh.running());
 }
 
 SKIPPING_QTEST_MAIN(RdapTransportTest)
