@@ -1,6 +1,7 @@
 #include "Unit1/OutputPane.h"
 
 #include "Unit1/PaneAccessible.h"
+#include "Unit1/PaneSelectionData.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -26,7 +27,6 @@ namespace {
 constexpr int Margin = 4;
 // Laid out lines kept at most; far more than a screen holds.
 constexpr std::size_t KeptLayouts = 2000;
-constexpr std::size_t NoOffset = static_cast<std::size_t>(-1);
 // While a reply arrives the pane is put on screen at most once a frame: a fast server raises far
 // more read events than a screen shows, and painting each of them would cost more than the bytes.
 constexpr qint64 FrameMs = 16;
@@ -59,6 +59,18 @@ int FirstRowToShow(const QTextLayout& layout, int bottom, int height) {
         }
     }
     return bottom;
+}
+
+bool KeyMatches(const QKeyEvent* event, QKeySequence::StandardKey key) {
+    return event->matches(key);
+}
+
+bool KeyMatches(const QKeyEvent* event,
+                const std::variant<QKeySequence::StandardKey, QKeyCombination>& key) {
+    if (const auto* combination = std::get_if<QKeyCombination>(&key)) {
+        return event->keyCombination() == *combination;
+    }
+    return event->matches(std::get<QKeySequence::StandardKey>(key));
 }
 
 // Backspace deletes the character before the caret, with Shift too.
@@ -101,6 +113,7 @@ Text OutputPane::text() const {
 void OutputPane::setText(const Text& text) {
     const Before before = stateBefore({0, store_.size()});
     store_.setText(text);
+    characterStarts_.clear();
     dropLayouts();
     caret_ = anchor_ = 0;
     scrollTo(0, 0);
@@ -113,8 +126,8 @@ void OutputPane::appendLines(const std::vector<Text>& lines) {
     }
     const std::size_t oldLines = store_.lineCount();
     const std::size_t oldSize = store_.size();
-    const bool couldUndo = store_.canUndo();
-    const bool hadSelection = hasSelection();
+    const bool caretAtEnd = !hasSelection() && caret_ == store_.size();
+    const bool following = followsEnd();
     const bool announce = QAccessible::isActive();
     const int charactersBefore = announce ? characterCount() : 0;
     const int lastLineBefore =
@@ -123,20 +136,18 @@ void OutputPane::appendLines(const std::vector<Text>& lines) {
     // Lines before the last one are as they were; nothing new is laid out until it is seen.
     layouts_.erase(oldLines - 1);
     characterStarts_.resize(std::min(characterStarts_.size(), oldLines));
-    caret_ = anchor_ = store_.size();
-    followEnd_ = true;
+    // A caret the user left at the end stays at the end; the view goes along only when it
+    // showed the end too.
+    if (caretAtEnd) {
+        caret_ = anchor_ = store_.size();
+    }
+    followEnd_ = following;
     scheduleRefresh();
     if (store_.size() != oldSize) {
         emit textChanged();
     }
     if (store_.lineCount() != oldLines) {
         emit lineCountChanged(lineCount());
-    }
-    if (couldUndo) {
-        emit undoAvailable(false);
-    }
-    if (hadSelection) {
-        emit selectionChanged();
     }
     if (announce) {
         // Counted from the lines that changed only, so that a long reply is announced
@@ -152,6 +163,16 @@ void OutputPane::appendLines(const std::vector<Text>& lines) {
         QAccessibleTextInsertEvent inserted(this, charactersBefore, text);
         QAccessible::updateAccessibility(&inserted);
     }
+}
+
+// The user is at the end when the caret is there with nothing selected and the view shows it,
+// or is about to, following lines that arrived.
+bool OutputPane::followsEnd() const {
+    if (hasSelection() || caret_ != store_.size()) {
+        return false;
+    }
+    return followEnd_ ||
+           showsEndFrom(static_cast<std::size_t>(verticalScrollBar()->value()), topShift_);
 }
 
 QString OutputPane::shownLine(int line) const {
@@ -175,19 +196,25 @@ QString OutputPane::selectedText() const {
     if (!hasSelection()) {
         return {};
     }
+    const std::unique_ptr<QMimeData> selected = selectionData();
+    return selected->text();
+}
+
+// The selection as the clipboard and drags offer it: its lines' bytes, shown when asked for.
+std::unique_ptr<QMimeData> OutputPane::selectionData() const {
     const Position from = positionOf(std::min(anchor_, caret_));
     const Position to = positionOf(std::max(anchor_, caret_));
-    QString text;
-    for (int line = from.line; line <= to.line; ++line) {
-        const QString shown = decodedLine(static_cast<std::size_t>(line));
-        const int start = line == from.line ? from.column : 0;
-        const int end = line == to.line ? to.column : static_cast<int>(shown.size());
-        text += QStringView(shown).mid(start, end - start);
-        if (line != to.line) {
-            text += u'\n';
-        }
+    const auto firstLine = static_cast<std::size_t>(from.line);
+    const auto lastLine = static_cast<std::size_t>(to.line);
+    std::vector<bool> utf8;
+    utf8.reserve(lastLine - firstLine + 1);
+    for (std::size_t line = firstLine; line <= lastLine; ++line) {
+        utf8.push_back(store_.shownAsUtf8(line));
     }
-    return text;
+    const std::size_t start = store_.lineStart(firstLine);
+    Text lines(store_.bytes().substr(start, store_.lineEnd(lastLine) - start));
+    return std::make_unique<PaneSelectionData>(std::move(lines), std::move(utf8), LongestShownLine,
+                                               from.column, to.column);
 }
 
 void OutputPane::cut() {
@@ -199,7 +226,7 @@ void OutputPane::cut() {
 
 void OutputPane::copy() {
     if (hasSelection()) {
-        QGuiApplication::clipboard()->setText(selectedText());
+        QGuiApplication::clipboard()->setMimeData(selectionData().release());
     }
 }
 
@@ -323,8 +350,7 @@ OutputPane::ByteRange OutputPane::bytesBetween(Position from, Position to) const
 }
 
 OutputPane::ByteRange OutputPane::selectedBytes() const {
-    return bytesBetween(positionOf(std::min(anchor_, caret_)),
-                        positionOf(std::max(anchor_, caret_)));
+    return {std::min(anchor_, caret_), std::max(anchor_, caret_)};
 }
 
 // Character offsets for assistive technology
@@ -342,6 +368,32 @@ const std::vector<int>& OutputPane::characterStarts() const {
                                    static_cast<int>(decodedLine(line).size()) + 1);
     }
     return characterStarts_;
+}
+
+// The lines an edit touched are counted anew and the starts after them move by the difference,
+// so that an edit never counts the whole pane again.
+void OutputPane::updateCharacterStarts(const Before& before) {
+    std::vector<int>& starts = characterStarts_;
+    if (starts.size() < before.lastLine + 2) {
+        starts.resize(std::min(starts.size(), before.firstLine + 1));
+        return;
+    }
+    const std::size_t lastLine = before.lastLine + store_.lineCount() - before.lines;
+    std::vector<int> region;
+    int at = starts[before.firstLine];
+    for (std::size_t line = before.firstLine; line <= lastLine; ++line) {
+        at += static_cast<int>(decodedLine(line).size()) + 1;
+        region.push_back(at);
+    }
+    const int shift = at - starts[before.lastLine + 1];
+    const auto firstAfter = static_cast<std::ptrdiff_t>(before.firstLine + 1);
+    starts.erase(starts.begin() + firstAfter,
+                 starts.begin() + static_cast<std::ptrdiff_t>(before.lastLine + 2));
+    starts.insert(starts.begin() + firstAfter, region.begin(), region.end());
+    for (auto start = starts.begin() + firstAfter + static_cast<std::ptrdiff_t>(region.size());
+         start != starts.end(); ++start) {
+        *start += shift;
+    }
 }
 
 int OutputPane::characterCount() const {
@@ -460,6 +512,16 @@ void OutputPane::updateScrollRange() {
         used += lineView(first - 1).height;
         --first;
     }
+    endShift_ = 0;
+    if (first > 0) {
+        // The line above shows as many of its last rows as fit.
+        const LineView& above = lineView(first - 1);
+        const int shift = FirstRowToShow(above.layout, above.height, height - used);
+        if (shift < above.height) {
+            --first;
+            endShift_ = shift;
+        }
+    }
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, static_cast<int>(first));
     bar->setPageStep(std::max(1, height / std::max(1, fontMetrics().lineSpacing())));
@@ -509,6 +571,7 @@ void OutputPane::scrollTo(std::size_t line, int shift) {
     // Setting the scroll bar scrolls to the line's top; the shift comes after.
     verticalScrollBar()->setValue(static_cast<int>(line));
     topShift_ = shift;
+    followEnd_ = false;
     viewport()->update();
 }
 
@@ -650,9 +713,12 @@ void OutputPane::changeEvent(QEvent* event) {
     }
 }
 
-// The scroll bar moved: its value is the top line, shown from its top.
+// The scroll bar moved: its value is the top line, shown from its top, or at the bar's bottom the
+// end of the text filling the pane. The user scrolled, so the view no longer follows the end.
 void OutputPane::scrollContentsBy(int /*dx*/, int /*dy*/) {
-    topShift_ = 0;
+    const QScrollBar* bar = verticalScrollBar();
+    topShift_ = bar->value() == bar->maximum() ? endShift_ : 0;
+    followEnd_ = false;
     viewport()->update();
 }
 
@@ -717,8 +783,8 @@ void OutputPane::setSelection(std::size_t anchor, std::size_t caret) {
     viewport()->update();
 }
 
-std::size_t OutputPane::moved(Move move) const {
-    const Position at = positionOf(caret_);
+std::size_t OutputPane::movedFrom(std::size_t from, Move move) const {
+    const Position at = positionOf(from);
     const auto line = static_cast<std::size_t>(at.line);
     const LineView& view = lineView(line);
     const int length = static_cast<int>(view.shown.text.size());
@@ -735,7 +801,8 @@ std::size_t OutputPane::moved(Move move) const {
                 move == Move::Left ? QTextLayout::SkipCharacters : QTextLayout::SkipWords;
             return offsetOf({at.line, view.layout.previousCursorPosition(at.column, mode)});
         }
-        return line > 0 ? store_.lineEnd(line - 1) : caret_;
+        return line > 0 ? offsetOf({at.line - 1, static_cast<int>(shownLine(at.line - 1).size())})
+                        : from;
     case Move::Right:
     case Move::WordRight:
         if (at.column < length) {
@@ -743,13 +810,13 @@ std::size_t OutputPane::moved(Move move) const {
                 move == Move::Right ? QTextLayout::SkipCharacters : QTextLayout::SkipWords;
             return offsetOf({at.line, view.layout.nextCursorPosition(at.column, mode)});
         }
-        return lastLine ? caret_ : store_.lineStart(line + 1);
+        return lastLine ? from : store_.lineStart(line + 1);
     case Move::Up:
         if (row.lineNumber() > 0) {
             return offsetOf({at.line, view.layout.lineAt(row.lineNumber() - 1).xToCursor(x())});
         }
         if (line == 0) {
-            return caret_;
+            return from;
         } else {
             const QTextLayout& above = lineView(line - 1).layout;
             return offsetOf({at.line - 1, above.lineAt(above.lineCount() - 1).xToCursor(x())});
@@ -759,7 +826,7 @@ std::size_t OutputPane::moved(Move move) const {
             return offsetOf({at.line, view.layout.lineAt(row.lineNumber() + 1).xToCursor(x())});
         }
         return lastLine
-                   ? caret_
+                   ? from
                    : offsetOf({at.line + 1, lineView(line + 1).layout.lineAt(0).xToCursor(x())});
     case Move::RowStart:
         return offsetOf({at.line, row.textStart()});
@@ -779,7 +846,7 @@ std::size_t OutputPane::moved(Move move) const {
     case Move::PageDown:
         break;
     }
-    return caret_;
+    return from;
 }
 
 void OutputPane::moveCaret(Move move, bool keepAnchor) {
@@ -803,12 +870,13 @@ void OutputPane::moveCaret(Move move, bool keepAnchor) {
         const int rows = std::max(
             1, (viewport()->height() - 2 * Margin) / std::max(1, fontMetrics().lineSpacing()) - 1);
         const Move step = move == Move::PageUp ? Move::Up : Move::Down;
+        // The view turns a page with the caret, as text edits do.
+        scrollByRows(move == Move::PageUp ? -rows : rows);
         for (int i = 0; i < rows; ++i) {
-            caret_ = moved(step);
+            caret = movedFrom(caret, step);
         }
-        std::swap(caret, caret_);
     } else {
-        caret = moved(move);
+        caret = movedFrom(caret_, move);
     }
     setCaret(caret, keepAnchor);
     wantedX_ = keptX;
@@ -931,7 +999,12 @@ void OutputPane::selectLineAt(std::size_t offset) {
 }
 
 OutputPane::Before OutputPane::stateBefore(ByteRange replaced) const {
-    Before before{store_.lineCount(), store_.canUndo(), -1, {}};
+    Before before{store_.lineCount(),
+                  store_.lineOf(replaced.from),
+                  store_.lastLineOf(replaced.to),
+                  store_.canUndo(),
+                  -1,
+                  {}};
     if (QAccessible::isActive()) {
         before.position = characterOffsetOf(positionOf(replaced.from));
         before.removed = shownText(before.position, characterOffsetOf(positionOf(replaced.to)));
@@ -941,7 +1014,7 @@ OutputPane::Before OutputPane::stateBefore(ByteRange replaced) const {
 
 void OutputPane::afterChange(const Before& before, std::size_t insertedEnd) {
     wantedX_ = -1;
-    characterStarts_.clear();
+    updateCharacterStarts(before);
     emit textChanged();
     if (store_.lineCount() != before.lines) {
         emit lineCountChanged(lineCount());
@@ -966,6 +1039,8 @@ const std::vector<OutputPane::EditKey>& OutputPane::editKeys() {
     static const std::vector<EditKey> keys = {
         {QKeySequence::Undo, [](OutputPane& pane) { pane.undo(); }},
         {QKeySequence::Redo, [](OutputPane& pane) { pane.redo(); }},
+        // Desktops on Linux name only Ctrl+Shift+Z; Ctrl+Y redoes as well, as it does elsewhere.
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_Y), [](OutputPane& pane) { pane.redo(); }},
         {QKeySequence::Copy, [](OutputPane& pane) { pane.copy(); }},
         {QKeySequence::Cut, [](OutputPane& pane) { pane.cut(); }},
         {QKeySequence::Paste, [](OutputPane& pane) { pane.paste(); }},
@@ -1020,14 +1095,14 @@ const std::vector<OutputPane::MoveKey>& OutputPane::moveKeys() {
 }
 
 bool OutputPane::handlesKey(QKeyEvent* event) const {
-    const auto matches = [event](const auto& key) { return event->matches(key.key); };
+    const auto matches = [event](const auto& key) { return KeyMatches(event, key.key); };
     return std::any_of(editKeys().begin(), editKeys().end(), matches) ||
            std::any_of(moveKeys().begin(), moveKeys().end(), matches) || IsBackspace(event) ||
            IsTyping(event);
 }
 
 void OutputPane::keyPressEvent(QKeyEvent* event) {
-    const auto matches = [event](const auto& key) { return event->matches(key.key); };
+    const auto matches = [event](const auto& key) { return KeyMatches(event, key.key); };
     const auto edit = std::find_if(editKeys().begin(), editKeys().end(), matches);
     const auto move = std::find_if(moveKeys().begin(), moveKeys().end(), matches);
     if (edit != editKeys().end()) {
@@ -1134,7 +1209,7 @@ void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
     selectingWords_ = false;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (hasSelection() && clipboard->supportsSelection()) {
-        clipboard->setText(selectedText(), QClipboard::Selection);
+        clipboard->setMimeData(selectionData().release(), QClipboard::Selection);
     }
 }
 
@@ -1187,15 +1262,16 @@ void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void OutputPane::startDrag() {
-    auto* dragged = new QMimeData;
-    dragged->setText(selectedText());
+    dragged_ = selectedBytes();
     auto* drag = new QDrag(this);
-    drag->setMimeData(dragged);
+    drag->setMimeData(selectionData().release());
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     const QObject* target = drag->target();
-    if (action == Qt::MoveAction && target != this && target != viewport()) {
-        deleteSelection();
+    if (action == Qt::MoveAction && target != this && target != viewport() &&
+        dragged_.to <= store_.size()) {
+        replace(dragged_, {}, false);
     }
+    dragged_ = NoRange;
 }
 
 void OutputPane::dragEnterEvent(QDragEnterEvent* event) {
@@ -1223,23 +1299,47 @@ void OutputPane::dragLeaveEvent(QDragLeaveEvent* /*event*/) {
 
 void OutputPane::dropEvent(QDropEvent* event) {
     dropOffset_ = NoOffset;
-    std::size_t offset = offsetAt(event->position().toPoint());
-    const QString text = event->mimeData()->text();
-    if (event->source() == this && hasSelection() && event->dropAction() == Qt::MoveAction) {
-        const ByteRange moving = selectedBytes();
-        if (offset >= moving.from && offset <= moving.to) {
-            event->ignore();
-            setCaret(offset, false);
-            return;
-        }
-        replace(moving, {}, false);
-        if (offset > moving.from) {
-            offset -= moving.to - moving.from;
-        }
+    const std::size_t offset = offsetAt(event->position().toPoint());
+    if (event->source() != this || dragged_.from == NoOffset) {
+        // Text from elsewhere is written in the encoding of the line it goes into.
+        event->acceptProposedAction();
+        const std::size_t line = store_.lineOf(offset);
+        replace({offset, offset},
+                EncodeForLine(event->mimeData()->text(), store_.shownAsUtf8(line)), false, false);
+        return;
     }
-    event->acceptProposedAction();
-    const std::size_t line = store_.lineOf(offset);
-    replace({offset, offset}, EncodeForLine(text, store_.shownAsUtf8(line)), false, false);
+    if (dropSelectionAt(positionOf(offset), event->dropAction())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+    // The drag's own end must not delete what was moved.
+    dragged_ = NoRange;
+}
+
+// Within the pane the bytes themselves move or are copied, whatever they show as.
+bool OutputPane::dropSelectionAt(Position at, Qt::DropAction action) {
+    const std::size_t offset = offsetOf(at);
+    const ByteRange moving = selectedBytes();
+    const Text bytes(store_.bytes().substr(moving.from, moving.to - moving.from));
+    if (action != Qt::MoveAction) {
+        replace({offset, offset}, bytes, false, false);
+        return true;
+    }
+    if (offset >= moving.from && offset <= moving.to) {
+        setCaret(offset, false);
+        return false;
+    }
+    // A move is one change, over the bytes from the first place to the second, so that one
+    // undo takes it back.
+    const ByteRange span{std::min(offset, moving.from), std::max(offset, moving.to)};
+    const TextView text = store_.bytes();
+    const Text between = offset > moving.to ? Text(text.substr(moving.to, offset - moving.to))
+                                            : Text(text.substr(offset, moving.from - offset));
+    replace(span, offset > moving.to ? between + bytes : bytes + between, false, false);
+    const std::size_t droppedAt = offset > moving.to ? offset - bytes.size() : offset;
+    setSelection(droppedAt, droppedAt + bytes.size());
+    return true;
 }
 
 // Input methods

@@ -8,12 +8,14 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QKeySequence>
+#include <QMimeData>
 #include <QPoint>
 #include <QTextLayout>
 
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace brenmar {
@@ -51,8 +53,10 @@ class OutputPane : public QAbstractScrollArea {
     TextView bytes() const { return store_.bytes(); }
     // Replaces the content, taken up to its first 0x00; the caret goes to the start.
     void setText(const Text& text);
-    // All lines of one read event by the pane's text model. The caret goes to the end and the
-    // view follows it; what the user did before cannot be undone or redone past this point.
+    // All lines of one read event by the pane's text model. A caret at the end with nothing
+    // selected stays at the end, and the view follows it when it showed the end; otherwise
+    // caret, selection and view stay where the user has them. What the user did before stays
+    // undoable.
     void appendLines(const std::vector<Text>& lines);
 
     int lineCount() const { return static_cast<int>(store_.lineCount()); }
@@ -69,6 +73,10 @@ class OutputPane : public QAbstractScrollArea {
     bool hasSelection() const { return anchor_ != caret_; }
     // The selected characters as shown, lines joined by LF.
     QString selectedText() const;
+    // Puts the selected bytes at `at`, as a drag within the pane does: moved, as one step to
+    // undo, or copied; the bytes themselves, whatever they show as. False for a move onto the
+    // selection itself, which only puts the caret there.
+    bool dropSelectionAt(Position at, Qt::DropAction action);
 
     // Character offsets over the whole shown text, lines joined by one character, for assistive
     // technology; counted only when asked for.
@@ -144,10 +152,15 @@ class OutputPane : public QAbstractScrollArea {
         std::size_t from;
         std::size_t to;
     };
+    static constexpr std::size_t NoOffset = static_cast<std::size_t>(-1);
+    static constexpr ByteRange NoRange{NoOffset, NoOffset};
     // What an edit needs to know of the pane before it; the characters it replaces (where they
     // start, position -1 when no assistive technology listens) only for announcing it.
     struct Before {
         std::size_t lines;
+        // The lines the replaced bytes touch.
+        std::size_t firstLine;
+        std::size_t lastLine;
         bool couldUndo;
         int position;
         QString removed;
@@ -168,7 +181,10 @@ class OutputPane : public QAbstractScrollArea {
     QRect caretRect() const;
 
     void moveCaret(Move move, bool keepAnchor);
-    std::size_t moved(Move move) const;
+    // Where `move` takes a caret at `from`.
+    std::size_t movedFrom(std::size_t from, Move move) const;
+    bool followsEnd() const;
+    std::unique_ptr<QMimeData> selectionData() const;
     void setCaret(std::size_t caret, bool keepAnchor);
     void setSelection(std::size_t anchor, std::size_t caret);
     void replace(ByteRange range, TextView bytes, bool mergeable, bool caretAfter = true);
@@ -184,6 +200,7 @@ class OutputPane : public QAbstractScrollArea {
     // What follows every edit; the edit's new bytes end at `insertedEnd`.
     void afterChange(const Before& before, std::size_t insertedEnd);
     void announceChange(const Before& before, std::size_t insertedEnd);
+    void updateCharacterStarts(const Before& before);
     void ensureCaretVisible();
     void scrollTo(std::size_t line, int shift);
     bool showsEndFrom(std::size_t line, int shift) const;
@@ -193,7 +210,7 @@ class OutputPane : public QAbstractScrollArea {
     void refresh();
     void restartBlink();
     struct EditKey {
-        QKeySequence::StandardKey key;
+        std::variant<QKeySequence::StandardKey, QKeyCombination> key;
         void (*run)(OutputPane& pane);
     };
     struct MoveKey {
@@ -224,6 +241,9 @@ class OutputPane : public QAbstractScrollArea {
     QBasicTimer refreshTimer_;
     QElapsedTimer lastRefresh_;
     bool followEnd_ = false;
+    // Rows of the line above the last page's first line shown when the scroll bar is at its
+    // bottom, so that the end of the text fills the pane there.
+    int endShift_ = 0;
     // The scroll bar counts lines; this many pixels of the top line, whole rows, are scrolled
     // above the view, so that a line taller than the view can be read through.
     int topShift_ = 0;
@@ -239,7 +259,9 @@ class OutputPane : public QAbstractScrollArea {
     // A drag after a double click selects by words from this one.
     bool selectingWords_ = false;
     ByteRange doubleClickedWord_{0, 0};
-    std::size_t dropOffset_ = static_cast<std::size_t>(-1);
+    std::size_t dropOffset_ = NoOffset;
+    // The bytes a drag from the pane carries, while it runs.
+    ByteRange dragged_ = NoRange;
 };
 
 } // namespace brenmar

@@ -1,6 +1,7 @@
 #include "Unit1/PaneLine.h"
 
 #include "platform/Cp932.h"
+#include "whois/PaneStore.h"
 
 #include <algorithm>
 
@@ -79,8 +80,7 @@ std::size_t AddCp932(LineBuilder& builder, TextView bytes, std::size_t end) {
 
 qsizetype ShownLine::columnAt(std::size_t offset) const {
     const auto at = std::lower_bound(byteAt.begin(), byteAt.end(), offset);
-    const auto column = at - byteAt.begin();
-    return at != byteAt.end() && *at == offset ? column : std::max<qsizetype>(column - 1, 0);
+    return std::min<qsizetype>(at - byteAt.begin(), text.size());
 }
 
 std::size_t ShownLine::characterEnd(qsizetype column, TextView bytes, bool utf8) const {
@@ -111,6 +111,25 @@ ShownLine ShowLine(TextView bytes, bool utf8, std::size_t longest) {
     }
     line.byteAt.push_back(static_cast<std::uint32_t>(bytes.size()));
     return line;
+}
+
+QString ShownTextOf(TextView lines, const std::vector<bool>& utf8, std::size_t longest,
+                    qsizetype fromColumn, qsizetype toColumn) {
+    QString text;
+    std::size_t start = 0;
+    for (std::size_t line = 0; line < utf8.size(); ++line) {
+        const std::size_t lineBreak = FindLineBreak(lines, start);
+        const std::size_t end = lineBreak == TextView::npos ? lines.size() : lineBreak;
+        const QString shown = ShowLine(lines.substr(start, end - start), utf8[line], longest).text;
+        const qsizetype from = line == 0 ? fromColumn : 0;
+        const qsizetype to = line + 1 == utf8.size() ? toColumn : shown.size();
+        text += QStringView(shown).mid(from, to - from);
+        if (line + 1 < utf8.size()) {
+            text += u'\n';
+        }
+        start = end + 2;
+    }
+    return text;
 }
 
 Text EncodeForLine(QStringView text, bool utf8) {

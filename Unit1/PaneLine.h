@@ -26,7 +26,8 @@ struct ShownLine {
     // Where " …" begins in a shortened line, or -1.
     qsizetype markAt = -1;
 
-    // The text position at `offset` in the line's bytes, or the last one before it.
+    // The text position at `offset` in the line's bytes, or the first one after it: a place
+    // before a byte that shows as nothing (a CR inside the line) is before the next character.
     qsizetype columnAt(std::size_t offset) const;
     // Where the bytes of the character at text position `column` end; the characters of
     // " …" end where the line's characters do. `bytes` and `utf8` as given to ShowLine.
@@ -34,6 +35,12 @@ struct ShownLine {
 };
 
 ShownLine ShowLine(TextView bytes, bool utf8, std::size_t longest);
+
+// The characters of `lines` (a run of whole lines joined by CR LF, each shown as UTF-8 where
+// `utf8` says and shortened after `longest` bytes) from column `fromColumn` of the first line to
+// column `toColumn` of the last, the lines joined by LF.
+QString ShownTextOf(TextView lines, const std::vector<bool>& utf8, std::size_t longest,
+                    qsizetype fromColumn, qsizetype toColumn);
 
 // Text typed or pasted into a line, in the encoding the line is shown in; every line break
 // (CR LF, CR, LF, U+2028, U+2029) becomes CR LF.

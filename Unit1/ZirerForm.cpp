@@ -3,6 +3,7 @@
 #include "Unit1/EditActions.h"
 #include "Unit1/FontCommand.h"
 #include "Unit1/OutputPane.h"
+#include "Unit1/QueryRecall.h"
 #include "Unit1/SaveOutput.h"
 #include "Unit2/AboutForm.h"
 #include "platform/BitmapLoader.h"
@@ -16,6 +17,7 @@
 #include "platform/RdapExchange.h"
 #include "platform/ServerListFolder.h"
 #include "platform/Settings.h"
+#include "servers/QueryHistoryFile.h"
 #include "servers/RegularFile.h"
 #include "servers/ServerList.h"
 
@@ -23,6 +25,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -75,6 +78,7 @@ TZirerForm::TZirerForm(QWidget* parent)
     // The exchange's receive buffer starts empty with it; then the two files beside the program.
     loadServerList();
     loadLogo();
+    loadQueryHistory();
 }
 
 TZirerForm::~TZirerForm() = default;
@@ -111,6 +115,15 @@ void TZirerForm::loadLogo() {
     }
 }
 
+void TZirerForm::loadQueryHistory() {
+    InputDataRecall =
+        new QueryRecall(*InputData, ServerListFolder() + QueryHistoryFileName, [this] {
+            char key = '\r';
+            InputDataKeyPress(InputData, key);
+        });
+    InputDataRecall->setObjectName(QStringLiteral("InputDataRecall"));
+}
+
 void TZirerForm::VerInfoExecute(QObject* /*Sender*/) {
     AboutForm->exec();
 }
@@ -127,6 +140,9 @@ void TZirerForm::closeEvent(QCloseEvent* event) {
 }
 
 void TZirerForm::InputDataKeyPress(QObject* /*Sender*/, char& Key) {
+    if (Key == '\r') {
+        InputDataRecall->enterPressed();
+    }
     dispatch_->InputDataKeyPress(Key);
 }
 
@@ -163,6 +179,7 @@ void TZirerForm::F1Click(QObject* /*Sender*/) {
 
 void TZirerForm::ToolButton13Click(QObject* /*Sender*/) {
     Info->setText({});
+    replyStarts_.clear();
 }
 
 void TZirerForm::CMarkClick(QObject* /*Sender*/) {
@@ -171,6 +188,44 @@ void TZirerForm::CMarkClick(QObject* /*Sender*/) {
 
 void TZirerForm::StopQueryExecute(QObject* /*Sender*/) {
     dispatch_->stop();
+}
+
+void TZirerForm::FollowReferral1Execute(QObject* /*Sender*/) {
+    const std::optional<PaneReferral> found =
+        LastReferral(Info->bytes(), replyStarts_.newest().value_or(0));
+    if (!found) {
+        setStatusText("照会先が見つかりません");
+    } else if (!found->referral.followable()) {
+        setStatusText(found->referral.refusalText());
+    } else {
+        FollowServer(found->referral.host);
+    }
+}
+
+void TZirerForm::FollowServer(const Text& host) {
+    ServerList->setEditText(Cp932ToUnicode(host).text);
+    char key = '\r';
+    InputDataKeyPress(InputData, key);
+}
+
+void TZirerForm::PreviousReply1Execute(QObject* /*Sender*/) {
+    moveToReply(replyStarts_.before(static_cast<std::size_t>(Info->caret().line)));
+}
+
+void TZirerForm::NextReply1Execute(QObject* /*Sender*/) {
+    moveToReply(replyStarts_.after(static_cast<std::size_t>(Info->caret().line)));
+}
+
+void TZirerForm::moveToReply(std::optional<std::size_t> line) {
+    if (!line || *line >= static_cast<std::size_t>(Info->lineCount())) {
+        return;
+    }
+    // The caret moves in the pane, where a screen reader hears it, and the reply's first line
+    // goes to the top of the view as far as the scroll range lets it.
+    Info->setFocus();
+    const OutputPane::Position start{static_cast<int>(*line), 0};
+    Info->select(start, start);
+    Info->verticalScrollBar()->setValue(start.line);
 }
 
 Text TZirerForm::queryText() const {
@@ -197,6 +252,11 @@ void TZirerForm::appendLines(const std::vector<Text>& lines) {
     Info->appendLines(lines);
 }
 
+void TZirerForm::querySent(const Text& query) {
+    replyStarts_.mark(LineOfNextAppend(Info->bytes(), static_cast<std::size_t>(Info->lineCount())));
+    InputDataRecall->recordSent(query);
+}
+
 bool TZirerForm::event(QEvent* event) {
     // The status bar shows the exchange's texts only, never the hints of menus and buttons.
     if (event->type() == QEvent::StatusTip) {
@@ -215,6 +275,17 @@ bool TZirerForm::eventFilter(QObject* watched, QEvent* event) {
             return key == 0;
         }
         return false;
+    }
+    // Alt+Up and Alt+Down in the server box drop its list down and up, as in every combo box,
+    // instead of moving between replies.
+    if ((watched == ServerList || watched == ServerList->lineEdit()) &&
+        event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::AltModifier &&
+            (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            event->accept();
+            return true;
+        }
     }
     // The buttons of the edit actions show no tooltips, although their actions have hints.
     if (event->type() == QEvent::ToolTip && (watched == ToolButton4 || watched == ToolButton5 ||

@@ -2,12 +2,15 @@
 
 #include "servers/ServerList.h"
 #include "whois/ExchangeWindow.h"
+#include "whois/ReplyStarts.h"
 #include "whois/SocketApi.h"
 #include "whois/WhoisExchange.h"
 
 #include <QMainWindow>
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -29,6 +32,7 @@ class LogoImage;
 class OutputPane;
 class QueryDispatch;
 class RdapExchange;
+class QueryRecall;
 class SaveDialog;
 class StandardEditActions;
 
@@ -59,9 +63,13 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     QAction* VerInfo;
     QAction* Exit;
     QAction* SaveFileAs;
+    QAction* FollowReferral1;
+    QAction* PreviousReply1;
+    QAction* NextReply1;
     QAction* N1;
     QAction* N2;
     QAction* F1;
+    QAction* N3;
     OutputPane* Info;
     QStatusBar* Sb;
     ControlBar* ControlBar1;
@@ -83,6 +91,7 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     QToolButton* ToolButton10;
     QToolBar* InputDataBand;
     QLineEdit* InputData;
+    QueryRecall* InputDataRecall;
     LogoImage* CMark;
     ClientSocket* CS;
     SaveDialog* SD;
@@ -103,6 +112,16 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     void CMarkClick(QObject* Sender);
     // Escape in the window: ends the query that is looking up, connecting or receiving.
     void StopQueryExecute(QObject* Sender);
+    // Ctrl+J: asks the server that the newest reply's last referral names, or says in the status
+    // bar why not.
+    void FollowReferral1Execute(QObject* Sender);
+    // Puts `host` into the server box, its list unchanged, and starts the query again with the
+    // query box's text, as Enter does.
+    void FollowServer(const Text& host);
+    // Alt+Up and Alt+Down: the caret and the view go to the start of the reply before or after
+    // the caret's line.
+    void PreviousReply1Execute(QObject* Sender);
+    void NextReply1Execute(QObject* Sender);
 
   protected:
     bool event(QEvent* event) override;
@@ -118,12 +137,15 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     void loadServerList();
     void showServerListChange(const ServerListChange& change);
     void loadLogo();
+    void loadQueryHistory();
+    void moveToReply(std::optional<std::size_t> line);
 
     // What the exchange reads and writes of the window.
     Text queryText() const override;
     Text serverText() const override;
     void setStatusText(const std::string& utf8) override;
     void appendLines(const std::vector<Text>& lines) override;
+    void querySent(const Text& query) override;
 
     // Escape while the window is active; a menu or dialog that is open takes its own Escape.
     QShortcut* stopKey_ = nullptr;
@@ -136,6 +158,8 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     // Where every change to the list is written.
     std::string korvanePath_;
     std::unique_ptr<StandardEditActions> editActions_;
+    // Where each reply in the pane began; Clear forgets them.
+    ReplyStarts replyStarts_;
 };
 
 // The main window of the running program, set by the start-up.

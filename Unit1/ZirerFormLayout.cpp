@@ -120,6 +120,8 @@ void TZirerForm::buildLayout() {
     Info = new OutputPane;
     Info->setObjectName(QStringLiteral("Info"));
     Info->setText(Text(ProductName) + "\r\n");
+    // The caret starts at the end, so that the pane follows the first reply as it arrives.
+    Info->select({1, 0}, {1, 0});
 
     CMark = new LogoImage;
     CMark->setObjectName(QStringLiteral("CMark"));
@@ -180,6 +182,12 @@ void TZirerForm::buildActions() {
     Exit = AL->add({"Exit", "ファイル", "終了(&X)", nullptr, -1, QKeySequence()});
     SaveFileAs =
         AL->add({"SaveFileAs", "ファイル", "名前をつけて保存(&A)", nullptr, -1, QKeySequence()});
+    FollowReferral1 = AL->add({"FollowReferral1", "編集", "照会先に問い合わせる", nullptr, -1,
+                               QKeySequence(Qt::CTRL | Qt::Key_J)});
+    PreviousReply1 = AL->add(
+        {"PreviousReply1", "編集", "前の応答", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Up)});
+    NextReply1 = AL->add(
+        {"NextReply1", "編集", "次の応答", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Down)});
 }
 
 void TZirerForm::buildMenus() {
@@ -198,6 +206,9 @@ void TZirerForm::buildMenus() {
     N2->setObjectName(QStringLiteral("N2"));
     F1 = Edit1->addAction(U("フォント変更(&F)"));
     F1->setObjectName(QStringLiteral("F1"));
+    N3 = Edit1->addSeparator();
+    N3->setObjectName(QStringLiteral("N3"));
+    Edit1->addActions({FollowReferral1, PreviousReply1, NextReply1});
 
     Help1 = new QMenu(U("ヘルプ(&H)"), this);
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -287,9 +298,17 @@ void TZirerForm::bindHandlers() {
     connect(ToolButton13, &QToolButton::clicked, this,
             Guarded([this] { ToolButton13Click(ToolButton13); }));
     connect(CMark, &LogoImage::clicked, this, Guarded([this] { CMarkClick(CMark); }));
+    connect(FollowReferral1, &QAction::triggered, this,
+            Guarded([this] { FollowReferral1Execute(FollowReferral1); }));
+    connect(PreviousReply1, &QAction::triggered, this,
+            Guarded([this] { PreviousReply1Execute(PreviousReply1); }));
+    connect(NextReply1, &QAction::triggered, this,
+            Guarded([this] { NextReply1Execute(NextReply1); }));
     stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stopKey_, &QShortcut::activated, this, Guarded([this] { StopQueryExecute(stopKey_); }));
     InputData->installEventFilter(this);
+    ServerList->installEventFilter(this);
+    ServerList->lineEdit()->installEventFilter(this);
     for (QToolButton* button : {ToolButton4, ToolButton5, ToolButton6, ToolButton7}) {
         button->installEventFilter(this);
     }

@@ -15,10 +15,6 @@ constexpr char16_t NoCharacter = 0xFFFF; // a noncharacter, never the result of 
 constexpr std::uint16_t NoCode = 0xFFFF; // FF is no lead byte, so this is never a code
 constexpr char16_t ReplacementCharacter = 0xFFFD;
 
-bool IsTrailByte(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
-}
-
 // The code page's mapping as the C library's converter has it, asked once per code and per
 // character when the tables are first needed.
 class Cp932Tables {
@@ -72,7 +68,7 @@ class Cp932Tables {
                 continue;
             }
             for (unsigned trail = 0x40; trail < 0x100; ++trail) {
-                if (IsTrailByte(static_cast<unsigned char>(trail))) {
+                if (IsCp932TrailByte(static_cast<unsigned char>(trail))) {
                     const char bytes[] = {static_cast<char>(lead), static_cast<char>(trail)};
                     characterOf[lead << 8 | trail] = Decode(decoder, bytes, 2);
                 }
@@ -132,7 +128,7 @@ class Cp932Tables {
 
 std::size_t Cp932CharacterLength(TextView bytes, std::size_t at) {
     return IsCp932LeadByte(static_cast<unsigned char>(bytes[at])) && at + 1 < bytes.size() &&
-                   IsTrailByte(static_cast<unsigned char>(bytes[at + 1]))
+                   IsCp932TrailByte(static_cast<unsigned char>(bytes[at + 1]))
                ? 2
                : 1;
 }

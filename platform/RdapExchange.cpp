@@ -59,6 +59,8 @@ void RdapExchange::start(const ServerChoice& choice,
         service = *found;
     }
     const std::string url = RdapRequestUrl(service.baseUrl, query.path);
+    // As for a whois query: the answer starts a reply of its own and the query joins the history.
+    window_.querySent(window_.queryText());
     appendLines(RdapHeaderLines(url, service.https, query));
     transport_.get(QUrl(QString::fromStdString(url), QUrl::StrictMode));
 }

@@ -5,26 +5,7 @@
 #include "whois/Cp932Text.h"
 #include "whois/Exceptions.h"
 
-#include <filesystem>
-
 namespace brenmar {
-
-namespace {
-
-// The user's list may live in a folder of the program's own that is made when first needed.
-void WriteServerList(const std::string& korvanePath, const std::vector<Text>& entries) {
-    const std::filesystem::path folder = std::filesystem::path(korvanePath).parent_path();
-    std::error_code error;
-    if (!folder.empty() && !std::filesystem::exists(folder, error)) {
-        std::filesystem::create_directories(folder, error);
-        if (error) {
-            throw EFCreateError(korvanePath);
-        }
-    }
-    WriteTextListFile(korvanePath, entries);
-}
-
-} // namespace
 
 ServerListItems::ServerListItems(std::vector<Text> entries, std::size_t capacity)
     : entries_(std::move(entries)), capacity_(capacity) {}
@@ -73,14 +54,14 @@ std::vector<Text> LoadServerList(const std::string& korvanePath, const std::stri
 bool AddServer(ServerListItems& items, TextView currentText, const std::string& korvanePath) {
     if (!items.add(currentText))
         return false;
-    WriteServerList(korvanePath, items.entries());
+    WriteTextListFileMakingFolder(korvanePath, items.entries());
     return true;
 }
 
 bool DeleteServer(ServerListItems& items, TextView currentText, const std::string& korvanePath) {
     if (!items.remove(currentText))
         return false;
-    WriteServerList(korvanePath, items.entries());
+    WriteTextListFileMakingFolder(korvanePath, items.entries());
     return true;
 }
 

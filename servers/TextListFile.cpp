@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +83,18 @@ std::vector<Text> ReadTextListFile(const std::string& path) {
 
 void WriteTextListFile(const std::string& path, const std::vector<Text>& lines) {
     ReplaceFileContent(path, FormatTextList(lines));
+}
+
+void WriteTextListFileMakingFolder(const std::string& path, const std::vector<Text>& lines) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::exists(folder, error)) {
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            throw EFCreateError(path);
+        }
+    }
+    WriteTextListFile(path, lines);
 }
 
 } // namespace brenmar

@@ -17,6 +17,9 @@ class ExchangeWindow {
     // The decoded lines of one read event, in order; the pane appends each by its text model,
     // in one edit operation.
     virtual void appendLines(const std::vector<Text>& lines) = 0;
+    // The query line went out: `query` is its bytes without the CR LF. The reply's lines come
+    // after this.
+    virtual void querySent(const Text& query) = 0;
 };
 
 } // namespace brenmar

@@ -34,11 +34,19 @@ std::size_t FindLineBreak(TextView bytes, std::size_t from) {
 
 PaneStore::PaneStore() : lineFlags_(1, false) {
     marks_.push_back(0);
+    markLines_.push_back(0);
+}
+
+std::size_t PaneStore::markOfLine(std::size_t line) const {
+    return static_cast<std::size_t>(std::upper_bound(markLines_.begin(), markLines_.end(), line) -
+                                    markLines_.begin()) -
+           1;
 }
 
 std::size_t PaneStore::lineStart(std::size_t line) const {
-    std::size_t start = marks_[line / K];
-    for (std::size_t at = line / K * K; at < line; ++at) {
+    const std::size_t mark = markOfLine(line);
+    std::size_t start = marks_[mark];
+    for (std::size_t at = markLines_[mark]; at < line; ++at) {
         start = FindLineBreak(bytes(), start) + 2;
     }
     return start;
@@ -57,7 +65,7 @@ TextView PaneStore::line(std::size_t line) const {
 
 std::size_t PaneStore::lineOf(std::size_t offset) const {
     const auto mark = std::upper_bound(marks_.begin(), marks_.end(), offset) - 1;
-    std::size_t line = static_cast<std::size_t>(mark - marks_.begin()) * K;
+    std::size_t line = markLines_[static_cast<std::size_t>(mark - marks_.begin())];
     for (std::size_t start = *mark;; ++line) {
         const std::size_t lineBreak = FindLineBreak(bytes(), start);
         if (lineBreak == TextView::npos || offset <= lineBreak + 1) {
@@ -81,16 +89,19 @@ void PaneStore::setText(TextView text) {
     lineCount_ = 1;
     marks_.clear();
     marks_.push_back(0);
+    markLines_.clear();
+    markLines_.push_back(0);
     lineFlags_.assign(1, false);
-    replace(0, 0, text.substr(0, text.find('\0')), nullptr, Arriving);
+    replace(0, 0, text.substr(0, text.find('\0')), nullptr, Origin::Arriving);
 }
 
 void PaneStore::appendLines(const std::vector<Text>& lines) {
     if (lines.empty()) {
         return;
     }
-    undo_.clear();
-    redo_.clear();
+    if (!undo_.empty()) {
+        undo_.back().mergeable = false;
+    }
     std::size_t room = 0;
     for (const Text& line : lines) {
         room += line.size() + 2;
@@ -102,7 +113,23 @@ void PaneStore::appendLines(const std::vector<Text>& lines) {
     for (const Text& line : lines) {
         AppendLineBytes(added, EndsOpen(added), line);
     }
-    replace(size(), size(), TextView(added).substr(kept), nullptr, Arriving);
+    replace(size(), size(), TextView(added).substr(kept), nullptr, Origin::Arriving);
+}
+
+PaneStore::LineStates PaneStore::statesOf(std::size_t from, std::size_t to) const {
+    const std::size_t last = lastLineOf(to);
+    LineStates states;
+    std::size_t start = lineStart(lineOf(from));
+    for (std::size_t line = lineOf(from);; ++line) {
+        const std::size_t lineBreak = FindLineBreak(bytes(), start);
+        const std::size_t end = lineBreak == TextView::npos ? size() : lineBreak;
+        states.push_back({static_cast<std::ptrdiff_t>(start) - static_cast<std::ptrdiff_t>(from),
+                          end - start, lineFlags_[line]});
+        if (line == last) {
+            return states;
+        }
+        start = lineBreak + 2;
+    }
 }
 
 void PaneStore::splice(std::size_t from, std::size_t to, TextView bytes, bool mergeable) {
@@ -110,29 +137,21 @@ void PaneStore::splice(std::size_t from, std::size_t to, TextView bytes, bool me
         return;
     }
     redo_.clear();
-    const std::size_t first = lineOf(from);
-    const std::size_t last = lastLineOf(to);
     if (!(mergeable && tryMerge(from, to, bytes))) {
-        UndoStep step{
-            from, Text(this->bytes().substr(from, to - from)), Text(bytes), {}, mergeable};
-        step.removedFlags.assign(lineFlags_.begin() + static_cast<std::ptrdiff_t>(first),
-                                 lineFlags_.begin() + static_cast<std::ptrdiff_t>(last + 1));
-        undo_.push_back(std::move(step));
+        undo_.push_back({from, Text(this->bytes().substr(from, to - from)), Text(bytes),
+                         statesOf(from, to), mergeable});
     }
-    replace(from, to, bytes, nullptr, Edited);
+    replace(from, to, bytes, nullptr, Origin::Edited);
 }
 
-// Typing on extends the step; deleting on backwards or forwards widens what it removed.
+// Typing on extends the step; deleting on backwards or forwards widens what it removed. The
+// merged step keeps the states of the lines as they were before both: the earlier step's where
+// it touched them, the ones the new deletion reaches beyond it as they are now.
 bool PaneStore::tryMerge(std::size_t from, std::size_t to, TextView bytes) {
     if (undo_.empty() || !undo_.back().mergeable) {
         return false;
     }
     UndoStep& step = undo_.back();
-    const auto flagsOf = [this](std::size_t firstLine, std::size_t lastLine) {
-        return std::vector<std::uint8_t>(
-            lineFlags_.begin() + static_cast<std::ptrdiff_t>(firstLine),
-            lineFlags_.begin() + static_cast<std::ptrdiff_t>(lastLine + 1));
-    };
     if (from == to && from == step.from + step.inserted.size()) {
         step.inserted.append(bytes);
         return true;
@@ -141,19 +160,35 @@ bool PaneStore::tryMerge(std::size_t from, std::size_t to, TextView bytes) {
         return false;
     }
     const TextView removed = this->bytes().substr(from, to - from);
+    const auto shift = [](LineStates& states, std::ptrdiff_t by) {
+        for (LineState& state : states) {
+            state.start += by;
+        }
+    };
     if (to == step.from) {
-        // The line the earlier deletion began in is now part of the line this one begins in.
-        std::vector<std::uint8_t> flags = flagsOf(lineOf(from), lastLineOf(to));
-        flags.pop_back();
-        flags.insert(flags.end(), step.removedFlags.begin(), step.removedFlags.end());
-        step.removedFlags = std::move(flags);
+        // Lines that begin before the earlier step's first line are as they were.
+        LineStates states = statesOf(from, to);
+        shift(step.removedStates, static_cast<std::ptrdiff_t>(to - from));
+        const std::ptrdiff_t earlierFirst = step.removedStates.front().start;
+        std::erase_if(states, [&](const LineState& state) { return state.start >= earlierFirst; });
+        states.insert(states.end(), step.removedStates.begin(), step.removedStates.end());
+        step.removedStates = std::move(states);
         step.removed.insert(0, removed);
         step.from = from;
         return true;
     }
     if (from == step.from) {
-        const std::vector<std::uint8_t> flags = flagsOf(lineOf(from), lastLineOf(to));
-        step.removedFlags.insert(step.removedFlags.end(), flags.begin() + 1, flags.end());
+        // A line that starts two bytes or more after `from` was there before the earlier step,
+        // behind the bytes it removed; one the earlier step made by joining a CR to an LF was not.
+        LineStates states = statesOf(from, to);
+        shift(states, static_cast<std::ptrdiff_t>(step.removed.size()));
+        const std::ptrdiff_t earlierLast = step.removedStates.back().start;
+        const auto firstBehind = static_cast<std::ptrdiff_t>(step.removed.size()) + 2;
+        for (const LineState& state : states) {
+            if (state.start >= firstBehind && state.start > earlierLast) {
+                step.removedStates.push_back(state);
+            }
+        }
         step.removed.append(removed);
         return true;
     }
@@ -174,81 +209,125 @@ std::size_t PaneStore::applyLast(std::vector<UndoStep>& steps, std::vector<UndoS
     const std::size_t to = step.from + step.inserted.size();
     // The step that takes this one back holds the bytes and line states it replaces; it never
     // merges with typing that follows.
-    UndoStep inverse{step.from, step.inserted, step.removed, {}, false};
-    inverse.removedFlags.assign(lineFlags_.begin() + static_cast<std::ptrdiff_t>(lineOf(step.from)),
-                                lineFlags_.begin() +
-                                    static_cast<std::ptrdiff_t>(lastLineOf(to) + 1));
-    replace(step.from, to, step.removed, &step.removedFlags, Edited);
+    UndoStep inverse{step.from, step.inserted, step.removed, statesOf(step.from, to), false};
+    replace(step.from, to, step.removed, &step.removedStates, Origin::Edited);
     inverses.push_back(std::move(inverse));
     return step.from + step.removed.size();
 }
+
+namespace {
+
+bool IsAscii(TextView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+} // namespace
 
 // The lines from the one holding `from` to the one holding `to` are the only ones whose bytes
 // change; the CR LF before and after them stays, so no line break outside them can appear or
 // go.
 void PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
-                        const std::vector<std::uint8_t>* restoredFlags, bool arriving) {
+                        const LineStates* restored, Origin origin) {
     const std::size_t first = lineOf(from);
     const std::size_t last = lastLineOf(to);
     const std::size_t firstStart = lineStart(first);
     const std::size_t lastEnd = lineEnd(last);
-    const std::uint8_t flag = lineFlags_[first];
+    const bool firstUtf8 = lineFlags_[first];
+    // The marks from the one before the change to the first one after it are placed anew.
+    const std::size_t markBefore = markOfLine(first);
+    std::size_t markAfter = markBefore + 1;
+    while (markAfter < marks_.size() && markLines_[markAfter] <= last) {
+        ++markAfter;
+    }
+    bool anyUtf8 = false;
+    for (std::size_t line = first; line <= last && !anyUtf8; ++line) {
+        anyUtf8 = lineFlags_[line];
+    }
     bytes_.replace(from, to, bytes.data(), bytes.size());
     const std::size_t regionEnd = lastEnd - (to - from) + bytes.size();
 
-    // One pass over the lines the change leaves: their states, and where the marked ones start.
+    // One pass over the lines the change leaves, their states, and on to the next mark: where
+    // the lines to mark start.
     std::vector<std::uint8_t> flags;
     std::vector<std::size_t> markedStarts;
+    std::vector<std::uint32_t> markedLines;
+    const std::size_t firstMarkLine = markLines_[markBefore];
+    std::size_t nextRestored = 0;
     for (std::size_t start = firstStart;;) {
         const std::size_t lineBreak = FindLineBreak(this->bytes(), start);
         const std::size_t end = std::min(lineBreak, regionEnd);
         const TextView bytesOfLine = this->bytes().substr(start, end - start);
-        if (arriving) {
+        const auto key = static_cast<std::ptrdiff_t>(start) - static_cast<std::ptrdiff_t>(from);
+        if (restored != nullptr) {
+            while (nextRestored < restored->size() && (*restored)[nextRestored].start < key) {
+                ++nextRestored;
+            }
+        }
+        if (restored != nullptr && nextRestored < restored->size() &&
+            (*restored)[nextRestored].start == key &&
+            (*restored)[nextRestored].length == bytesOfLine.size()) {
+            flags.push_back((*restored)[nextRestored].utf8);
+        } else if (origin == Origin::Arriving || restored != nullptr) {
             // Lines that arrive are shown as their bytes read best; the line they begin in is
-            // read again only when it grew.
-            const bool grown = !flags.empty() || end != lastEnd;
-            flags.push_back(grown ? ShowsAsUtf8(bytesOfLine) : flag);
+            // read again only when it grew. So is a line that undo gives back grown.
+            const bool grown = !flags.empty() || end != lastEnd || restored != nullptr;
+            flags.push_back(grown ? ShowsAsUtf8(bytesOfLine) : firstUtf8);
+        } else if (!IsWellFormedUtf8(bytesOfLine)) {
+            flags.push_back(false);
         } else {
-            // An edit keeps the line's encoding while its bytes can still be read in it.
-            flags.push_back(flag != 0 && IsWellFormedUtf8(bytesOfLine));
+            // Pure ASCII reads alike either way and keeps the state the edit began in; other
+            // UTF-8 is shown so when a line shown as UTF-8 went into it.
+            flags.push_back(IsAscii(bytesOfLine) ? firstUtf8 : anyUtf8);
         }
         if (lineBreak >= regionEnd) {
             break;
         }
         start = lineBreak + 2;
-        if ((first + flags.size()) % K == 0) {
+        const std::size_t line = first + flags.size();
+        if ((line - firstMarkLine) % K == 0) {
             markedStarts.push_back(start);
+            markedLines.push_back(static_cast<std::uint32_t>(line));
         }
     }
-    if (restoredFlags != nullptr && restoredFlags->size() == flags.size()) {
-        flags = *restoredFlags;
+    const std::size_t lineDelta = flags.size() - (last - first + 1);
+    lineCount_ += lineDelta;
+    // The lines after the change up to the next mark, which moves with them, or to the end.
+    const std::size_t nextMarked =
+        markAfter < marks_.size() ? markLines_[markAfter] + lineDelta : lineCount_;
+    if (first + flags.size() < nextMarked) {
+        std::size_t start = FindLineBreak(this->bytes(), regionEnd);
+        for (std::size_t line = first + flags.size(); line < nextMarked; ++line) {
+            start += 2;
+            if ((line - firstMarkLine) % K == 0) {
+                markedStarts.push_back(start);
+                markedLines.push_back(static_cast<std::uint32_t>(line));
+            }
+            start = FindLineBreak(this->bytes(), start);
+        }
     }
     const auto at = [](std::size_t line) { return static_cast<std::ptrdiff_t>(line); };
-    lineFlags_.erase(lineFlags_.begin() + at(first), lineFlags_.begin() + at(last + 1));
-    lineFlags_.insert(lineFlags_.begin() + at(first), flags.begin(), flags.end());
+    if (flags.size() == last - first + 1) {
+        // Typing within a line: no state after it moves.
+        std::copy(flags.begin(), flags.end(), lineFlags_.begin() + at(first));
+    } else if (flags.size() > last - first + 1) {
+        // One move of the states after the change, not two.
+        lineFlags_.insert(lineFlags_.begin() + at(last + 1), flags.size() - (last - first + 1),
+                          false);
+        std::copy(flags.begin(), flags.end(), lineFlags_.begin() + at(first));
+    } else {
+        lineFlags_.erase(lineFlags_.begin() + at(first + flags.size()),
+                         lineFlags_.begin() + at(last + 1));
+        std::copy(flags.begin(), flags.end(), lineFlags_.begin() + at(first));
+    }
 
-    if (flags.size() != last - first + 1) {
-        indexFrom(first / K * K, marks_[first / K]);
-        return;
+    const std::size_t byteDelta = bytes.size() - (to - from);
+    for (std::size_t mark = markAfter; mark < marks_.size(); ++mark) {
+        marks_[mark] += byteDelta;
+        markLines_[mark] += static_cast<std::uint32_t>(lineDelta);
     }
-    for (std::size_t i = 0; i < markedStarts.size(); ++i) {
-        marks_[first / K + 1 + i] = markedStarts[i];
-    }
-    for (std::size_t mark = last / K + 1; mark < marks_.size(); ++mark) {
-        marks_[mark] = marks_[mark] - (to - from) + bytes.size();
-    }
-}
-
-// Indexes every line from `line`, a line with a mark, which starts at `start`.
-void PaneStore::indexFrom(std::size_t line, std::size_t start) {
-    marks_.resize(line / K + 1);
-    for (std::size_t at = FindLineBreak(bytes(), start); at != TextView::npos;
-         at = FindLineBreak(bytes(), at + 2)) {
-        if (++line % K == 0) {
-            marks_.push_back(at + 2);
-        }
-    }
-    lineCount_ = line + 1;
+    marks_.replace(markBefore + 1, markAfter, markedStarts.data(), markedStarts.size());
+    markLines_.replace(markBefore + 1, markAfter, markedLines.data(), markedLines.size());
 }
 
 std::string PaneStore::fault() const {
@@ -265,16 +344,22 @@ std::string PaneStore::fault() const {
         return "line states " + std::to_string(lineFlags_.size()) + " for " +
                std::to_string(lineCount_) + " lines";
     }
-    if (marks_.size() != (lineCount_ + K - 1) / K) {
-        return "marks " + std::to_string(marks_.size()) + " for " + std::to_string(lineCount_) +
-               " lines";
+    if (marks_.size() != markLines_.size() || markLines_[0] != 0) {
+        return "marks and their lines differ";
+    }
+    for (std::size_t mark = 0; mark < marks_.size(); ++mark) {
+        const std::size_t line = markLines_[mark];
+        const std::size_t next = mark + 1 < marks_.size() ? markLines_[mark + 1] : lineCount_;
+        if (line >= lineCount_ || next <= line || next - line > K) {
+            return "mark " + std::to_string(mark) + " of line " + std::to_string(line) +
+                   " is out of order or too far from the next";
+        }
+        if (marks_[mark] != starts[line]) {
+            return "mark of line " + std::to_string(line) + " at " + std::to_string(marks_[mark]) +
+                   ", line starts at " + std::to_string(starts[line]);
+        }
     }
     for (std::size_t line = 0; line < lineCount_; ++line) {
-        if (line % K == 0 && marks_[line / K] != starts[line]) {
-            return "mark of line " + std::to_string(line) + " at " +
-                   std::to_string(marks_[line / K]) + ", line starts at " +
-                   std::to_string(starts[line]);
-        }
         const std::size_t end = line + 1 < lineCount_ ? starts[line + 1] - 2 : size();
         if (lineFlags_[line] &&
             !IsWellFormedUtf8(bytes().substr(starts[line], end - starts[line]))) {

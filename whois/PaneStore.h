@@ -13,13 +13,15 @@ namespace brenmar {
 // The output pane's Text (code page 932 or UTF-8 lines separated by CR LF) with an index of its
 // lines, so that a view can reach any line without a copy of the text in another form.
 //
-// Only every LinesPerMark-th line start is kept; the others are found by scanning at most that
-// many lines on from it. With a bit of state a line, a flood of empty lines costs well under a
-// byte a line on top of the text.
+// A line start is kept at least every LinesPerMark lines; the others are found by scanning at
+// most that many lines on from it. With a bit of state a line, a flood of empty lines costs well
+// under a byte a line on top of the text.
 //
-// Each line remembers whether it is shown as UTF-8: set from its bytes when the line arrives,
-// kept by the lines an edit makes out of it while their bytes stay UTF-8, so that an edited
-// line keeps the encoding it was shown in.
+// Each line remembers whether it is shown as UTF-8: set from its bytes when the line arrives.
+// A line an edit makes is shown as UTF-8 when its bytes are well-formed UTF-8 and its non-ASCII
+// part came from a line shown so (pure ASCII keeps the state of the line the edit began in), so
+// that an edited line keeps the encoding it was shown in and a joined line reads as its parts
+// did. Undo and redo give back every line's state with its bytes.
 class PaneStore {
   public:
     static constexpr std::size_t LinesPerMark = 32;
@@ -36,12 +38,15 @@ class PaneStore {
     TextView line(std::size_t line) const;
     // The line holding `offset`; an offset on a CR LF belongs to the line the CR LF ends.
     std::size_t lineOf(std::size_t offset) const;
+    // The last line whose bytes a change up to `to` touches.
+    std::size_t lastLineOf(std::size_t to) const;
     bool shownAsUtf8(std::size_t line) const { return lineFlags_[line]; }
 
     // Replaces everything by `text` up to its first 0x00; nothing is left to undo or redo.
     void setText(TextView text);
-    // Adds the lines of one read event by the pane's text model; nothing is left to undo or
-    // redo.
+    // Adds the lines of one read event by the pane's text model. The edits before them stay
+    // undoable and redoable, since arriving lines only ever add bytes after them, but the next
+    // edit never merges into an earlier step.
     void appendLines(const std::vector<Text>& lines);
 
     // Replaces the bytes [from, to) by `bytes`. The lines the change makes take the state of the
@@ -70,11 +75,20 @@ class PaneStore {
     std::string fault() const;
 
   private:
+    // A line's state as a step found it: where the line starts, from the step's `from`, and its
+    // length, so that a line that arriving bytes have grown since is read afresh.
+    struct LineState {
+        std::ptrdiff_t start;
+        std::size_t length;
+        bool utf8;
+    };
+    using LineStates = std::vector<LineState>;
     struct UndoStep {
         std::size_t from;
         Text removed;
         Text inserted;
-        std::vector<std::uint8_t> removedFlags;
+        // The states of the lines that `removed` touched, before the step.
+        LineStates removedStates;
         bool mergeable;
     };
 
@@ -83,20 +97,25 @@ class PaneStore {
         return {step.from, step.inserted.size(), step.removed.size()};
     }
 
-    static constexpr bool Arriving = true;
-    static constexpr bool Edited = false;
-    void replace(std::size_t from, std::size_t to, TextView bytes,
-                 const std::vector<std::uint8_t>* restoredFlags, bool arriving);
-    std::size_t lastLineOf(std::size_t to) const;
-    void indexFrom(std::size_t line, std::size_t start);
+    enum class Origin { Arriving, Edited };
+    void replace(std::size_t from, std::size_t to, TextView bytes, const LineStates* restored,
+                 Origin origin);
+    // The states of the lines from the one holding `from` to the last one `to` touches, their
+    // starts counted from `from`.
+    LineStates statesOf(std::size_t from, std::size_t to) const;
+    // The last mark at or before `line`.
+    std::size_t markOfLine(std::size_t line) const;
     bool tryMerge(std::size_t from, std::size_t to, TextView bytes);
     // Makes the last step of `steps` and records the step that takes it back on `inverses`.
     std::size_t applyLast(std::vector<UndoStep>& steps, std::vector<UndoStep>& inverses);
 
     MappedArray<char> bytes_;
     std::size_t lineCount_ = 1;
-    // marks_[i]: where line i * LinesPerMark starts.
+    // marks_[i]: where line markLines_[i] starts; line 0 has a mark, and no line is more than
+    // LinesPerMark lines after the last mark, so that changing the number of lines moves the
+    // marks after it without looking for their lines again.
     MappedArray<std::size_t> marks_;
+    MappedArray<std::uint32_t> markLines_;
     // Whether each line is shown as UTF-8: a bit a line.
     std::vector<bool> lineFlags_;
     std::vector<UndoStep> undo_;

@@ -50,9 +50,11 @@ void WhoisExchange::CSConnecting() {}
 
 void WhoisExchange::CSConnect() {
     // The query box is read now, not at Enter: what was typed during the lookup goes out.
-    Text line = window_.queryText();
+    const Text query = window_.queryText();
+    Text line = query;
     line.append(QueryLineEnd);
     socket_.sendText(line);
+    window_.querySent(query);
     showStatus("Connected " + socket_.remoteAddress());
 }
 

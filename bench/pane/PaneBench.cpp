@@ -3,10 +3,9 @@
 // Run with QT_QPA_PLATFORM=offscreen where there is no display.
 
 #include "Unit1/OutputPane.h"
+#include "bench/pane/PaneBenchSupport.h"
 
 #include <QApplication>
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,48 +15,12 @@
 namespace {
 
 using brenmar::Text;
+using brenmar::bench::CpuSeconds;
+using brenmar::bench::PeakRssMiB;
 using Clock = std::chrono::steady_clock;
-
-double PeakRssMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// CPU time of the process, which other load on the machine changes less than wall time.
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Mostly ASCII record lines with CR LF, as registries send them, mixed with Shift_JIS lines,
-// UTF-8 lines and a few lines whose bytes the display cannot give back by itself.
-std::string MakeReply(std::size_t size) {
-    const std::string lines[] = {
-        "Domain Name:                 EXAMPLE-0000000.JP\r\n",
-        "Registrant Organization:     Example Corporation Holdings International\r\n",
-        "Name Server:                 ns1.example-hosting-provider.co.jp\r\n",
-        "[\x8F\xF3\x91\xD4]                       Active (2025/03/31) \x93\xFA\x96\x7B\x8C\xEA\r\n",
-        "[\xE7\x8A\xB6\xE6\x85\x8B]                       Connected (2019/03/31) "
-        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r\n",
-        "Updated Date:                2018-04-01T01:06:23Z\r\n",
-        "Address:                     IS-105 Reykjav\xEDk \x87\x90 \xED\x40\r\n",
-        "Remarks:                     ---------------------------------------------------\r\n",
-    };
-    std::string reply;
-    reply.reserve(size + 128);
-    for (std::size_t i = 0; reply.size() < size; ++i) {
-        reply += lines[i % std::size(lines)];
-    }
-    return reply;
 }
 
 } // namespace
@@ -68,9 +31,11 @@ int main(int argc, char** argv) {
     pane.resize(553, 256);
     pane.show();
     pane.setText("BrenmarWhois\r\n");
+    // As in the main window, the caret waits at the end, so the view follows the reply.
+    pane.select({1, 0}, {1, 0});
     QApplication::processEvents();
 
-    const std::string reply = MakeReply(20 * 1000 * 1000);
+    const std::string reply = brenmar::bench::MakeReply(20 * 1000 * 1000);
     std::size_t lineCount = 0;
     Text expected = "BrenmarWhois\r\n";
     for (std::size_t start = 0, lf; (lf = reply.find('\n', start)) != std::string::npos;
@@ -80,22 +45,9 @@ int main(int argc, char** argv) {
     }
     const double baseline = PeakRssMiB();
 
-    constexpr std::size_t ReadSize = 64 * 1024;
     const auto start = Clock::now();
     const double startCpu = CpuSeconds();
-    std::string pending;
-    for (std::size_t at = 0; at < reply.size(); at += ReadSize) {
-        pending.append(reply, at, ReadSize);
-        std::vector<Text> lines;
-        std::size_t begin = 0;
-        for (std::size_t lf; (lf = pending.find('\n', begin)) != std::string::npos;
-             begin = lf + 1) {
-            lines.emplace_back(pending, begin, lf - begin);
-        }
-        pending.erase(0, begin);
-        pane.appendLines(lines);
-        QApplication::processEvents();
-    }
+    brenmar::bench::FeedInReads(pane, reply, [] { QApplication::processEvents(); });
     const double appendSeconds = SecondsSince(start);
     const double appendCpuSeconds = CpuSeconds() - startCpu;
     const double afterAppend = PeakRssMiB();
@@ -105,7 +57,7 @@ int main(int argc, char** argv) {
     const double readSeconds = SecondsSince(readStart);
 
     std::printf("reply: %zu bytes, %zu lines, read in %zu-byte parts\n", reply.size(), lineCount,
-                ReadSize);
+                std::size_t{64 * 1024});
     std::printf("append: %.2f s (%.2f s CPU)\n", appendSeconds, appendCpuSeconds);
     std::printf("text() read back: %.2f s, %s\n", readSeconds,
                 text == expected ? "byte-exact" : "DIFFERENT");

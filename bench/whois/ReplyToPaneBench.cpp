@@ -25,6 +25,7 @@ class PaneWindow : public ExchangeWindow {
             pane.appendLine(line);
         }
     }
+    void querySent(const Text&) override {}
 };
 
 class PiecesSocket : public ClientSocketApi {

@@ -111,8 +111,10 @@ class CommandsEndToEnd(ProgramTestCase):
                 self.assertTrue(os.path.exists(saved + ".txt"), "no file saved")
                 with open(saved + ".txt", "rb") as f:
                     self.assertEqual(f.read(), expected)
+            # No file of the save is left behind; the query sent is in the history beside the
+            # program.
             self.assertEqual(sorted(os.listdir(self.folder)),
-                             sorted(["BrenmarWhois", "bin", "saved.txt"]))
+                             sorted(["BrenmarWhois", "History.LST", "bin", "saved.txt"]))
             if os.environ.get("BRENMAR_SCREENSHOT"):
                 x.screenshot(os.environ["BRENMAR_SCREENSHOT"])
 

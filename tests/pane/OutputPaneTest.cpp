@@ -433,8 +433,149 @@ TEST(OutputPane, TypedLinesAreCodePage932AndAppendingFollowsThem) {
     pane.appendLines({"A"});
     EXPECT_EQ(pane.text(), "\x93\xFC\x97\xCD\r\nA");
     EXPECT_EQ(pane.caret(), OutputPane::Position({1, 1}));
-    // Appending cannot be undone, nor the typing before it.
+    // Appending cannot be undone, but the typing before it can.
+    pane.undo();
+    EXPECT_EQ(pane.text(), "\r\nA");
     EXPECT_FALSE(pane.isUndoAvailable());
+}
+
+// Keys at places where bytes show as nothing or as one mark: each row's keys must change only
+// the bytes at the caret, and undoing every step must give the text back.
+TEST(OutputPane, KeysEditExactlyAtTheCaret) {
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    struct Row {
+        const char* name;
+        Text text;
+        OutputPane::Position caret;
+        std::vector<Key> keys;
+        const char* typed;
+        Text expected;
+    };
+    const Key backspace{Qt::Key_Backspace};
+    const Key right{Qt::Key_Right};
+    const Key left{Qt::Key_Left};
+    const std::vector<Row> rows = {
+        {"a hidden CR before the line break stays with its line",
+         "line1\r\r\nline2\r\r\n",
+         {1, 0},
+         {backspace, backspace},
+         "X",
+         "lineX\rline2\r\r\n"},
+        {"a CR inside a line is passed over, not shifted into",
+         "ab\rcd",
+         {0, 0},
+         {right, right, backspace},
+         "X",
+         "aX\rcd"},
+        {"typing after a CR inside a line", "ab\rcd", {0, 0}, {right, right}, "X", "ab\rXcd"},
+        {"Backspace before a CR inside a line", "ab\rcd", {0, 2}, {left, backspace}, "X", "Xb\rcd"},
+        {"Left from a line's start stops before the CR it hides",
+         "ab\r\r\ncd",
+         {1, 0},
+         {left},
+         "X",
+         "abX\r\r\ncd"},
+        {"bytes that are no character are one each",
+         "a\x80\xA0"
+         "b",
+         {0, 3},
+         {backspace},
+         "X",
+         "a\x80Xb"},
+        {"a lead byte at the line's end", "A\x82\r\nB", {0, 2}, {backspace}, "X", "AX\r\nB"},
+        {"Ctrl+Backspace in a decoded JIS line ends at the caret",
+         DecodeJisText("\x1b$BEPO?<T\x1b(B: ab\r"),
+         {0, 5},
+         {{Qt::Key_Backspace, Qt::ControlModifier}},
+         "",
+         "\x93\x6f\x98\x5e\x8e\xd2"
+         "ab\r"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OutputPane pane;
+        pane.setText(row.text);
+        PutCaret(pane, row.caret.line, row.caret.column);
+        for (const Key& key : row.keys) {
+            QTest::keyClick(&pane, key.key, key.modifiers);
+        }
+        QTest::keyClicks(&pane, QString::fromLatin1(row.typed));
+        EXPECT_EQ(pane.text(), row.expected);
+        while (pane.isUndoAvailable()) {
+            pane.undo();
+        }
+        EXPECT_EQ(pane.text(), row.text);
+    }
+}
+
+// A drag within the pane moves or copies the bytes themselves; a move is one step to undo.
+TEST(OutputPane, DropWithinThePaneMovesTheBytesThemselves) {
+    const std::string longLine = Repeat("0123456789", 7000);
+    struct Row {
+        const char* name;
+        Text text;
+        OutputPane::Position from, to, at;
+        Qt::DropAction action;
+        Text expected;
+    };
+    const std::vector<Row> rows = {
+        {"bytes without a code page 932 character and duplicate codes",
+         "\x80\xA0\xFD\xFF \x82 \x85\x40 \x87\x90 \xED\x40\r\n|",
+         {0, 0},
+         {0, 12},
+         {1, 1},
+         Qt::MoveAction,
+         "\r\n|\x80\xA0\xFD\xFF \x82 \x85\x40 \x87\x90 \xED\x40"},
+        {"CRs inside and at the end of lines",
+         "cr\rinside\rline\r\r\nnext",
+         {0, 0},
+         {1, 0},
+         {1, 4},
+         Qt::MoveAction,
+         "nextcr\rinside\rline\r\r\n"},
+        {"a copy keeps the original",
+         "ab\rc\r\n",
+         {0, 0},
+         {0, 3},
+         {1, 0},
+         Qt::CopyAction,
+         "ab\rc\r\nab\rc"},
+        {"a line shown shortened with its hidden rest",
+         longLine + "\r\nend",
+         {0, 0},
+         {1, 0},
+         {1, 3},
+         Qt::MoveAction,
+         "end" + longLine + "\r\n"},
+        {"moved backwards", "abc\r\nXY", {1, 0}, {1, 2}, {0, 1}, Qt::MoveAction, "aXYbc\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OutputPane pane;
+        pane.setText(row.text);
+        pane.select(row.from, row.to);
+        EXPECT_TRUE(pane.dropSelectionAt(row.at, row.action));
+        EXPECT_EQ(pane.text(), row.expected);
+        pane.undo();
+        EXPECT_EQ(pane.text(), row.text);
+        EXPECT_FALSE(pane.isUndoAvailable());
+    }
+}
+
+// Select all takes every byte, so Delete empties the pane, whatever its end hides.
+TEST(OutputPane, SelectAllAndDeleteEmptiesThePane) {
+    OutputPane pane;
+    pane.setText("BrenmarWhois\r\n");
+    pane.appendLines({"cut\r" + std::string(1, '\0') + "rest"});
+    pane.appendLines({"x\r"});
+    pane.selectAll();
+    QTest::keyClick(&pane, Qt::Key_Delete);
+    EXPECT_EQ(pane.text(), "");
+    pane.appendLines({"next\r"});
+    EXPECT_EQ(pane.text(), "next\r\r\n");
 }
 
 TEST(OutputPane, CopyGivesTheCharactersAsShown) {

@@ -64,13 +64,17 @@ TEST(PaneView, FollowsTheEndWhileLinesArrive) {
     QScrollBar* bar = pane->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 1900);
 
-    // Scrolled up, the view stays where the user put it until the next lines arrive.
+    // Scrolled up, the view stays where the user put it while lines arrive; scrolled back to
+    // the bottom, it follows again.
     bar->setValue(10);
+    pane->appendLines({"more"});
     QTest::qWait(50);
     EXPECT_EQ(bar->value(), 10);
     EXPECT_FALSE(ShowsCaret(*pane));
+    bar->setValue(bar->maximum());
     pane->appendLines({"last"});
     EXPECT_TRUE(FollowsTheEnd(*pane));
+    EXPECT_EQ(pane->caret(), (OutputPane::Position{2002, 0}));
 }
 
 TEST(PaneView, WrapsAtTheWidthAndFollowsResizeAndFont) {
@@ -141,6 +145,7 @@ TEST(PaneView, ALineTallerThanThePaneIsReadThroughRowByRow) {
 
     // Following the end of a tall last line shows its last row; short lines after it leave the
     // view filled with the tall line's last rows above them.
+    QTest::keyClick(pane.get(), Qt::Key_End, Qt::ControlModifier);
     pane->appendLines({tall});
     EXPECT_TRUE(FollowsTheEnd(*pane));
     EXPECT_EQ(pane->caret().line, 3);
@@ -218,7 +223,7 @@ std::unique_ptr<OutputPane> TypedPane() {
     return pane;
 }
 
-TEST(PaneView, UndoTakesBackTypingUntilLinesArrive) {
+TEST(PaneView, UndoTakesBackTypingAlsoAfterLinesArrive) {
     auto pane = TypedPane();
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\nab\r\n");
     EXPECT_TRUE(pane->isUndoAvailable());
@@ -242,9 +247,12 @@ TEST(PaneView, UndoTakesBackTypingUntilLinesArrive) {
 
     QTest::keyClicks(pane.get(), QStringLiteral("typed"));
     pane->appendLines({"arrived"});
-    EXPECT_FALSE(pane->isUndoAvailable());
+    QTest::keyClicks(pane.get(), QStringLiteral("!"));
     pane->undo();
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\ntyped\r\narrived");
+    pane->undo();
+    EXPECT_EQ(pane->text(), "BrenmarWhois\r\n\r\narrived");
+    EXPECT_FALSE(pane->isUndoAvailable());
 }
 
 TEST(PaneView, DoubleClickSelectsWordsAndATripleClickTheLine) {
@@ -290,30 +298,31 @@ void PressRedo(QWidget* pane) {
     QTest::keyClick(pane, key.key(), key.keyboardModifiers());
 }
 
-TEST(PaneView, RedoMakesUndoneEditsAgainUntilTheNextEditOrArrival) {
+TEST(PaneView, RedoMakesUndoneEditsAgainUntilTheNextEdit) {
     auto pane = TypedPane();
     pane->undo();
     pane->undo();
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\n");
     EXPECT_TRUE(pane->isRedoAvailable());
 
-    PressRedo(pane.get());
+    // Ctrl+Y redoes as well as the desktop's own key.
+    QTest::keyClick(pane.get(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\nab\r\nc");
     EXPECT_EQ(pane->caret(), (OutputPane::Position{2, 1}));
     PressRedo(pane.get());
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\nab\r\n");
     EXPECT_FALSE(pane->isRedoAvailable());
 
-    // A new edit ends what can be redone; so do lines that arrive.
+    // A new edit ends what can be redone; lines that arrive do not.
     pane->undo();
     QTest::keyClicks(pane.get(), QStringLiteral("x"));
     EXPECT_FALSE(pane->isRedoAvailable());
     pane->undo();
     EXPECT_TRUE(pane->isRedoAvailable());
     pane->appendLines({"arrived"});
-    EXPECT_FALSE(pane->isRedoAvailable());
+    EXPECT_TRUE(pane->isRedoAvailable());
     PressRedo(pane.get());
-    EXPECT_EQ(pane->text(), "BrenmarWhois\r\nab\r\nc\r\narrived");
+    EXPECT_EQ(pane->text(), "BrenmarWhois\r\nab\r\ncx\r\narrived");
 }
 
 TEST(PaneView, AssistiveTechnologyReadsTheShownText) {

@@ -34,6 +34,7 @@ class PaneWindow : public ExchangeWindow {
             pane.appendLine(line);
         }
     }
+    void querySent(const Text& /*sent*/) override {}
 };
 
 } // namespace

@@ -23,6 +23,7 @@ class FakeWindow : public ExchangeWindow {
     Text query;
     Text server;
     std::vector<std::vector<Text>> lineEvents;
+    std::vector<Text> sentQueries;
     PaneText pane;
 
     Text queryText() const override { return query; }
@@ -35,6 +36,8 @@ class FakeWindow : public ExchangeWindow {
             pane.appendLine(line);
         }
     }
+
+    void querySent(const Text& sent) override { sentQueries.push_back(sent); }
 
     std::vector<Text> allLines() const {
         std::vector<Text> lines;

@@ -1,5 +1,6 @@
 #include "whois/PaneStore.h"
 
+#include "tests/support/PaneStoreScript.h"
 #include "whois/PaneText.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +124,7 @@ TEST(PaneStore, LinesShowAsUtf8ByTheirBytesAndEditsKeepIt) {
     EXPECT_FALSE(store.canRedo());
 }
 
-TEST(PaneStore, TypingAndDeletingMergeIntoOneUndoStepAndAppendingClearsUndo) {
+TEST(PaneStore, TypingAndDeletingMergeIntoOneUndoStepUntilLinesArrive) {
     PaneStore store;
     store.setText("abc\r\n");
     store.splice(3, 3, "x", true);
@@ -148,12 +149,83 @@ TEST(PaneStore, TypingAndDeletingMergeIntoOneUndoStepAndAppendingClearsUndo) {
     store.undo();
     ExpectIndexed(store, "0123\r\n4567");
 
+    // Arriving lines leave every step undoable and redoable, but typing after them is a step
+    // of its own.
     store.splice(0, 0, "typed", true);
     store.undo();
-    EXPECT_TRUE(store.canRedo());
     store.appendLines({"A"});
-    EXPECT_FALSE(store.canUndo());
-    EXPECT_FALSE(store.canRedo());
+    EXPECT_TRUE(store.canRedo());
+    store.redo();
+    store.appendLines({"B"});
+    store.splice(5, 5, "!", true);
+    ExpectIndexed(store, "typed!0123\r\n4567\r\nA\r\nB");
+    store.undo();
+    ExpectIndexed(store, "typed0123\r\n4567\r\nA\r\nB");
+    store.undo();
+    ExpectIndexed(store, "0123\r\n4567\r\nA\r\nB");
+}
+
+// How lines show after edits and their undoing: a joined line reads as its non-ASCII part did,
+// and undo gives every line's state back with its bytes, merged steps included.
+TEST(PaneStore, EditsAndUndoKeepHowEachLineShows) {
+    struct Row {
+        const char* name;
+        Text text;
+        std::vector<std::pair<std::size_t, std::size_t>> deletions; // merged, in this order
+        std::vector<bool> shownAfter;
+    };
+    const std::vector<Row> rows = {
+        {"an ASCII line joined with a UTF-8 line shows as UTF-8",
+         "Registrant: \r\n\xE6\x97\xA5\xE6\x9C\xAC",
+         {{12, 14}},
+         {true}},
+        {"a UTF-8 line joined with a code page 932 line shows as code page 932",
+         "\xC3\xA9\r\n\x93\xFA",
+         {{2, 4}},
+         {false}},
+        {"deleting backwards over a CR LF that a deletion made",
+         "\xC3\xA9\x0D\x0A\x0A\x93\xFA",
+         {{3, 4}, {2, 3}},
+         {false}},
+        {"deleting forwards over the line break",
+         "\xC3\xA9x\r\n\xC3\xA9\r\nend",
+         {{2, 3}, {2, 4}},
+         {true, false}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PaneStore store;
+        store.setText(row.text);
+        std::vector<bool> shownBefore;
+        for (std::size_t line = 0; line < store.lineCount(); ++line) {
+            shownBefore.push_back(store.shownAsUtf8(line));
+        }
+        for (const auto& [from, to] : row.deletions) {
+            store.splice(from, to, "", true);
+        }
+        ASSERT_EQ(store.lineCount(), row.shownAfter.size());
+        for (std::size_t line = 0; line < store.lineCount(); ++line) {
+            EXPECT_EQ(store.shownAsUtf8(line), row.shownAfter[line]) << "line " << line;
+        }
+        store.undo();
+        EXPECT_FALSE(store.canUndo());
+        ExpectIndexed(store, row.text);
+        for (std::size_t line = 0; line < store.lineCount(); ++line) {
+            EXPECT_EQ(store.shownAsUtf8(line), shownBefore[line]) << "line " << line;
+        }
+    }
+}
+
+// Random scripts of arrivals, replaced texts, splices, undos and redos against the plain model.
+TEST(PaneStore, RandomScriptsMatchThePlainModel) {
+    std::mt19937 random(19);
+    for (int script = 0; script < 3000; ++script) {
+        std::vector<std::uint8_t> bytes(random() % 300);
+        for (std::uint8_t& byte : bytes) {
+            byte = static_cast<std::uint8_t>(random());
+        }
+        ASSERT_EQ(RunPaneStoreScript(bytes.data(), bytes.size()), "") << "script " << script;
+    }
 }
 
 // Random splices, undos and redos against a plain string: the index never drifts from the bytes,

@@ -76,6 +76,8 @@ TEST(WhoisExchange, QueryLineIsTheQueryBoxBytesAndCrLf) {
         rig.exchange.CSConnect();
         ASSERT_FALSE(rig.log.empty());
         EXPECT_EQ(rig.log.front(), row.sent);
+        // The window learns the bytes sent, without the line end, for its history.
+        EXPECT_EQ(rig.window.sentQueries, std::vector<Text>{row.query});
     }
 }
 

@@ -12,8 +12,10 @@
 #include "tests/support/QtTestRun.h"
 #include "tests/support/WindowTestSupport.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -52,6 +54,7 @@ class WindowQueryTest : public QObject {
     void lastLineStaysWithItsReply();
     void exitEndsAtOnceWhileReplyArrives();
     void aboutShowsWhileReplyGoesOn();
+    void userKeepsTheirPlaceWhileReplyStreams();
 };
 
 void WindowQueryTest::replyReachesPaneLineByLine() {
@@ -189,6 +192,43 @@ int main(int argc, char** argv) {
     Application application(argc, argv);
     WindowQueryTest test;
     return RunTestCases(test, argc, argv);
+}
+
+// While a reply streams in small pieces the user types at the end of the first line, selects
+// part of the third and scrolls up: all of it stays where the user put it, the reply's bytes are
+// the text model's with the typing spliced in, and undo takes the typing back exactly.
+void WindowQueryTest::userKeepsTheirPlaceWhileReplyStreams() {
+    Text reply;
+    for (int i = 1; i <= 2000; ++i) {
+        reply += "line " + std::to_string(i) + " \x93\xfa\x96\x7b\r\n";
+    }
+    LoopbackWhoisServer server(ReplyInPieces(reply, 300, 20), ServerEnd::Close, ServerPort::Whois);
+    SKIP_UNLESS(server.listening(), "port 43 on loopback needs root");
+    ExecutableFolderForTest folder;
+    auto w = WindowAsking(server);
+    OutputPane& pane = *w->Info;
+    QTRY_VERIFY_WITH_TIMEOUT(pane.lineCount() > 100, 10000);
+
+    pane.setFocus();
+    QTest::keyClick(&pane, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&pane, Qt::Key_End);
+    QTest::keyClicks(&pane, QStringLiteral("TYPED"));
+    QTest::qWait(100);
+    pane.select({2, 0}, {2, 6});
+    pane.verticalScrollBar()->setValue(1);
+    QVERIFY(!server.done());
+    QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), U("Disconneted"), 20000);
+    QApplication::processEvents();
+
+    QCOMPARE(pane.selectedText(), U("line 2"));
+    QCOMPARE(pane.verticalScrollBar()->value(), 1);
+    PaneModel arrived;
+    arrived.receive(reply);
+    Text expected = arrived.text();
+    expected.insert(12, "TYPED");
+    QCOMPARE(pane.text(), expected);
+    pane.undo();
+    QCOMPARE(pane.text(), arrived.text());
 }
 
 #include "WindowQueryTest.moc"

@@ -189,6 +189,12 @@ void ZirerFormTest::actionList_data() {
     QTest::newRow("Exit") << U("ファイル") << U("終了(&X)") << QString() << -1 << QKeySequence();
     QTest::newRow("SaveFileAs") << U("ファイル") << U("名前をつけて保存(&A)") << QString() << -1
                                 << QKeySequence();
+    QTest::newRow("FollowReferral1") << U("編集") << U("照会先に問い合わせる") << QString() << -1
+                                     << QKeySequence(Qt::CTRL | Qt::Key_J);
+    QTest::newRow("PreviousReply1")
+        << U("編集") << U("前の応答") << QString() << -1 << QKeySequence(Qt::ALT | Qt::Key_Up);
+    QTest::newRow("NextReply1") << U("編集") << U("次の応答") << QString() << -1
+                                << QKeySequence(Qt::ALT | Qt::Key_Down);
 }
 
 void ZirerFormTest::actionList() {
@@ -202,9 +208,9 @@ void ZirerFormTest::actionList() {
     const QString name = QString::fromLatin1(QTest::currentDataTag());
 
     const auto& actions = w.AL->actions();
-    const QStringList order = {"EditCopy1",  "EditCut1",       "EditDelete1",
-                               "EditPaste1", "EditSelectAll1", "EditUndo1",
-                               "VerInfo",    "Exit",           "SaveFileAs"};
+    const QStringList order = {"EditCopy1",      "EditCut1",        "EditDelete1",    "EditPaste1",
+                               "EditSelectAll1", "EditUndo1",       "VerInfo",        "Exit",
+                               "SaveFileAs",     "FollowReferral1", "PreviousReply1", "NextReply1"};
     QCOMPARE(static_cast<qsizetype>(actions.size()), order.size());
     QAction* action = actions.at(static_cast<std::size_t>(order.indexOf(name)));
     QCOMPARE(action->objectName(), name);
@@ -235,7 +241,8 @@ void ZirerFormTest::menus() {
     QCOMPARE(w.Edit1->title(), U("編集(&E)"));
     QCOMPARE(texts(w.Edit1),
              QStringList({U("切り取り(&T)"), U("コピー(&C)"), U("貼り付け(&P)"), U("削除(&D)"),
-                          U("すべてを選択(&A)"), "-", U("フォント変更(&F)")}));
+                          U("すべてを選択(&A)"), "-", U("フォント変更(&F)"), "-",
+                          U("照会先に問い合わせる"), U("前の応答"), U("次の応答")}));
     QCOMPARE(w.Help1->title(), U("ヘルプ(&H)"));
     QCOMPARE(texts(w.Help1), QStringList({U("バージョン情報")}));
     QCOMPARE(w.File1->actions().at(0), w.SaveFileAs);
@@ -385,7 +392,7 @@ void ZirerFormTest::editActionsFollowTheFocusedEditControl() {
     QCOMPARE(enabled(), Flags({false, false, false, false, true, false}));
     QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
     QCOMPARE(enabled(), Flags({false, false, true, false, true, false}));
-    QTest::keyClick(w->Info, Qt::Key_Home);
+    QTest::keyClick(w->Info, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(w->Info, Qt::Key_Delete);
     QCOMPARE(w->Info->text(), Text("renmarWhois\r\n"));
     QCOMPARE(enabled(), Flags({false, false, true, false, true, true}));

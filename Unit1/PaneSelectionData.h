@@ -1,0 +1,35 @@
+#pragma once
+
+#include "whois/Text.h"
+
+#include <QMimeData>
+
+#include <vector>
+
+namespace brenmar {
+
+// Selected text of the pane offered to the clipboard or a drag: it keeps a copy of the selected
+// lines' bytes and shows them as text only when a reader asks, so that selecting and copying a
+// pane of any size costs one copy of its bytes and never blocks the window decoding them.
+class PaneSelectionData : public QMimeData {
+  public:
+    // `lines`: whole lines joined by CR LF, each shown as UTF-8 where `utf8` says; the selection
+    // runs from column `fromColumn` of the first to column `toColumn` of the last.
+    PaneSelectionData(Text lines, std::vector<bool> utf8, std::size_t longest, qsizetype fromColumn,
+                      qsizetype toColumn);
+
+    QStringList formats() const override;
+    bool hasFormat(const QString& mimeType) const override;
+
+  protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
+
+  private:
+    Text lines_;
+    std::vector<bool> utf8_;
+    std::size_t longest_;
+    qsizetype fromColumn_;
+    qsizetype toColumn_;
+};
+
+} // namespace brenmar

@@ -1,0 +1,100 @@
+// A 100 MB reply in the output pane, then what a user does with it: keys typed at its top, with
+// and without a screen reader listening, and Ctrl+A Ctrl+C. Prints the CPU time of each key and
+// how long the window is blocked by the copy, and the memory it takes.
+// Run with QT_QPA_PLATFORM=offscreen where there is no display.
+
+#include "Unit1/OutputPane.h"
+#include "bench/pane/PaneBenchSupport.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using brenmar::OutputPane;
+using brenmar::bench::PeakRssMiB;
+using Clock = std::chrono::steady_clock;
+
+double CpuMs() {
+    return brenmar::bench::CpuSeconds() * 1e3;
+}
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The CPU time of each of `keys` keys typed at the top of the pane, painting included.
+// Every fourth key is Enter, which adds a line.
+std::vector<double> TypeAtTop(OutputPane& pane, int keys) {
+    QTest::keyClick(&pane, Qt::Key_Home, Qt::ControlModifier);
+    QApplication::processEvents();
+    std::vector<double> costs;
+    for (int i = 0; i < keys; ++i) {
+        const double before = CpuMs();
+        if (i % 4 == 3) {
+            QTest::keyClick(&pane, Qt::Key_Return);
+        } else {
+            QTest::keyClick(&pane, static_cast<char>('a' + i % 26));
+        }
+        QApplication::processEvents();
+        costs.push_back(CpuMs() - before);
+    }
+    std::sort(costs.begin(), costs.end());
+    return costs;
+}
+
+void PrintKeys(const char* what, const std::vector<double>& costs) {
+    std::printf("key typed at the top, %s: median %.2f ms CPU, worst %.2f ms (target <= 16 ms)\n",
+                what, costs[costs.size() / 2], costs.back());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const std::size_t size = argc > 1 ? std::stoul(argv[1]) : 100 * 1000 * 1000;
+    OutputPane pane;
+    pane.resize(553, 256);
+    pane.show();
+    pane.setFocus();
+    brenmar::bench::FeedInReads(pane, brenmar::bench::MakeReply(size), [] {});
+    QApplication::processEvents();
+    std::printf("pane: %zu bytes, %d lines\n", pane.bytes().size(), pane.lineCount());
+
+    PrintKeys("no screen reader", TypeAtTop(pane, 40));
+    // Only a platform with an accessibility bridge (xcb, with
+    // QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1) can listen.
+    QAccessible::setActive(true);
+    if (QAccessible::isActive()) {
+        PrintKeys("a screen reader listening", TypeAtTop(pane, 40));
+    } else {
+        std::printf("no accessibility bridge on this platform: run under xcb for that figure\n");
+    }
+    QAccessible::setActive(false);
+
+    const double before = PeakRssMiB();
+    const auto start = Clock::now();
+    QTest::keyClick(&pane, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&pane, Qt::Key_C, Qt::ControlModifier);
+    QApplication::processEvents();
+    const double blocked = MsSince(start);
+    const double held = PeakRssMiB();
+    const auto readStart = Clock::now();
+    const qsizetype characters = QGuiApplication::clipboard()->text().size();
+    const double read = MsSince(readStart);
+    std::printf("Ctrl+A Ctrl+C: window blocked %.0f ms (target <= 100 ms), peak RSS +%.0f MiB "
+                "while offered; the %lld characters read from the clipboard in %.0f ms, peak "
+                "RSS +%.0f MiB\n",
+                blocked, held - before, static_cast<long long>(characters), read,
+                PeakRssMiB() - before);
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "find/ByteSearch.h"
+#include "whois/DisplayEncoding.h"
+
+#include <string_view>
+#include <vector>
+
+namespace brenmar {
+
+// What the user typed in the find box, as the bytes to look for in each encoding a pane line can
+// be shown in: once in code page 932 and once in UTF-8, or once for both when the two are the
+// same bytes (plain ASCII). ASCII letters match in either case unless `matchCase`; every other
+// character (full-width letters, kana) only as typed.
+class FindNeedle {
+  public:
+    struct Form {
+        ByteSearch search;
+        DisplayEncoding encoding;
+        // True when the bytes are the same in both encodings.
+        bool anyEncoding;
+    };
+
+    // One form a display encoding.
+    static constexpr std::size_t MostForms = 2;
+
+    FindNeedle(std::u16string_view typed, bool matchCase);
+
+    // The forms to look for; none when nothing was typed, or when it holds a line break, which
+    // no match may cross.
+    const std::vector<Form>& forms() const { return forms_; }
+    bool empty() const { return forms_.empty(); }
+
+  private:
+    std::vector<Form> forms_;
+};
+
+} // namespace brenmar

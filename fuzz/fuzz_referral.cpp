@@ -1,0 +1,51 @@
+// Referral recognition on untrusted reply bytes: the input is a pane's text. Every referral
+// found names a host that is the bytes of its range in its line, made of host characters only,
+// with a port in range; the last one from any line on is one of those.
+#include "whois/ReplyStarts.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool IsHostByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-';
+}
+
+void Check(brenmar::TextView line) {
+    const auto found = brenmar::FindReferral(line);
+    if (!found) {
+        return;
+    }
+    if (found->hostBegin >= found->hostEnd || found->hostEnd > line.size() ||
+        line.substr(found->hostBegin, found->hostEnd - found->hostBegin) != found->host ||
+        found->port < 1 || found->port > 65535) {
+        std::abort();
+    }
+    for (const char c : found->host) {
+        if (!IsHostByte(c)) {
+            std::abort();
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+    const brenmar::TextView text(reinterpret_cast<const char*>(data), size);
+    std::size_t lines = 0;
+    for (std::size_t begin = 0;; ++lines) {
+        const std::size_t end = std::min(text.find("\r\n", begin), text.size());
+        Check(text.substr(begin, end - begin));
+        if (end == text.size()) {
+            break;
+        }
+        begin = end + 2;
+    }
+    for (const std::size_t from : {std::size_t{0}, lines / 2, lines + 1}) {
+        if (const auto last = brenmar::LastReferral(text, from); last && last->line < from) {
+            std::abort();
+        }
+    }
+    return 0;
+}

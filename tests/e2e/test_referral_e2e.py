@@ -1,0 +1,66 @@
+"""The real executable under Xvfb, driven with real key presses: Ctrl+J asks the server that a
+reply's referral names, with the same query; Alt+Up and Alt+Down move between the two replies;
+Up in the query box recalls the query sent, also after a restart."""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from loopback_whois import LoopbackWhoisServer  # noqa: E402
+from program_case import ProgramTestCase  # noqa: E402
+from testrun import main, needs_root  # noqa: E402
+from xsession import XSession, wait_until  # noqa: E402
+
+QUERY = "example.jp"
+
+
+@needs_root()
+class ReferralEndToEnd(ProgramTestCase):
+    def copied(self, x, *keys):
+        """What the keys select, copied through the Edit action."""
+        x.key(*keys, "ctrl+c")
+        return x.clipboard().decode("utf-8", "replace").rstrip("\r\n")
+
+    def test_ctrl_j_follows_the_referral_and_the_query_is_recalled(self):
+        with (LoopbackWhoisServer(b"domain: second\r\n") as second,
+              LoopbackWhoisServer(b"ReferralServer: whois://%s\r\n" % second.host.encode())
+              as first, XSession() as x):
+            with self.running(x) as app:
+                self.main_window(x)
+                self.ask(x, first.host, QUERY)
+                self.assertTrue(first.done.wait(20), "the first server saw no exchange")
+                # The reply reaches the pane when the window has read it: ask until it has.
+                def followed():
+                    x.key("ctrl+j")
+                    return second.done.wait(2)
+                self.assertTrue(wait_until(followed, 20), "Ctrl+J asked no server")
+                self.assertEqual(second.received, QUERY.encode() + b"\r\n")
+                self.assertEqual(first.connections, 1)
+
+                # The caret goes to the start of the second reply, then of the first. The
+                # second server has closed; a moment later the window has shown its reply.
+                time.sleep(1)
+                self.assertEqual(self.copied(x, "alt+Up", "shift+End"), "domain: second")
+                self.assertEqual(self.copied(x, "alt+Up", "shift+End"),
+                                 "ReferralServer: whois://" + second.host)
+                self.assertEqual(self.copied(x, "alt+Down", "shift+End"), "domain: second")
+
+                # In the query box, Up recalls the query and Down brings back what was typed.
+                x.key("Tab", "Tab", "ctrl+a")
+                x.type("draft")
+                self.assertEqual(self.copied(x, "Up", "ctrl+a"), QUERY)
+                self.assertEqual(self.copied(x, "Down", "ctrl+a"), "draft")
+                x.key("alt+f", "x")
+                self.assertEqual(app.wait(20), 0)
+
+            with open(os.path.join(self.folder, "History.LST"), "rb") as f:
+                self.assertEqual(f.read(), QUERY.encode() + b"\r\n")
+            with self.running(x):
+                self.main_window(x)
+                x.key("Tab", "Tab")
+                self.assertEqual(self.copied(x, "Up", "ctrl+a"), QUERY)
+
+
+if __name__ == "__main__":
+    main()

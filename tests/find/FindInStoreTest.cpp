@@ -1,0 +1,104 @@
+// Going from match to match round the text, and a count that goes on in slices and as lines
+// arrive, on a real store.
+
+#include "find/MatchCount.h"
+#include "find/PaneFind.h"
+#include "tests/find/Sjis.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brenmar {
+namespace {
+
+using test::Sjis;
+
+TEST(FindInStore, MatchesAtTheVeryStartAndEndOfTheText) {
+    PaneStore store;
+    store.setText("abuse\r\nnone\r\nAbuse");
+    const FindNeedle needle(u"abuse", false);
+
+    EXPECT_EQ(FindForward(store, needle, 0), (PaneMatch{0, 5, false}));
+    EXPECT_EQ(FindForward(store, needle, 1), (PaneMatch{13, 18, false}));
+    EXPECT_EQ(FindForward(store, needle, 14), (PaneMatch{0, 5, true}));
+    EXPECT_EQ(FindBackward(store, needle, 13), (PaneMatch{0, 5, false}));
+    EXPECT_EQ(FindBackward(store, needle, 0), (PaneMatch{13, 18, true}));
+    EXPECT_EQ(FindForward(store, FindNeedle(u"nothing", false), 0), std::nullopt);
+}
+
+TEST(FindInStore, TheOnlyMatchIsFoundFromItselfAfterGoingRound) {
+    PaneStore store;
+    store.appendLines({"Registrant: " + Sjis("日本レジストリサービス")});
+    const FindNeedle needle(u"レジストリ", false);
+
+    const auto first = FindForward(store, needle, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(FindForward(store, needle, first->to), (PaneMatch{first->from, first->to, true}));
+    EXPECT_EQ(FindBackward(store, needle, first->from), (PaneMatch{first->from, first->to, true}));
+}
+
+TEST(FindInStore, ANeedleOnlyInAnArrivingLineIsFoundAndCounted) {
+    PaneStore store;
+    store.appendLines({"Domain Name: EXAMPLE.JP", "Status: Active"});
+    const FindNeedle needle(u"接続", false);
+    MatchCount count(store, needle);
+    ASSERT_TRUE(count.advance(store.size()));
+    EXPECT_EQ(count.total(), 0U);
+    EXPECT_EQ(FindForward(store, needle, 0), std::nullopt);
+
+    store.appendLines({Sjis("[状態] 接続")});
+    EXPECT_FALSE(count.finished());
+    ASSERT_TRUE(count.advance(store.size()));
+    EXPECT_EQ(count.total(), 1U);
+    const auto match = FindForward(store, needle, 0);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(store.lineOf(match->from), 2U);
+    EXPECT_EQ(count.ordinalOf(match->from), 1U);
+}
+
+// A text of many blocks with matches across block edges, counted in small slices while lines
+// keep arriving: the count and the place of every match agree with a walk from the start.
+TEST(FindInStore, ACountInSlicesGrowsWithAppendedLines) {
+    std::vector<Text> lines;
+    for (int i = 0; i < 8000; ++i) {
+        lines.push_back(i % 7 == 0 ? Sjis("名前: ＪＰＲＳ abuse ") + std::to_string(i)
+                                   : "filler line " + std::to_string(i) + " ABUSE");
+    }
+    PaneStore store;
+    const FindNeedle needle(u"abuse", false);
+    MatchCount count(store, needle);
+    for (std::size_t first = 0; first < lines.size(); first += 1000) {
+        store.appendLines({lines.begin() + static_cast<std::ptrdiff_t>(first),
+                           lines.begin() + static_cast<std::ptrdiff_t>(first + 1000)});
+        while (!count.advance(4096)) {
+        }
+        EXPECT_EQ(count.total(), first + 1000);
+    }
+    EXPECT_EQ(count.total(), lines.size());
+
+    std::size_t ordinal = 0;
+    for (auto match = FindForward(store, needle, 0); match && !match->wrapped;
+         match = FindForward(store, needle, match->to)) {
+        if (++ordinal % 11 == 0) {
+            ASSERT_EQ(count.ordinalOf(match->from), ordinal) << "at " << match->from;
+        }
+    }
+    EXPECT_EQ(ordinal, lines.size());
+}
+
+TEST(FindInStore, APlaceIsKnownOnlyOnceTheCountHasPassedIt) {
+    PaneStore store;
+    store.appendLines({Text(200000, 'x') + "needle"});
+    MatchCount count(store, FindNeedle(u"needle", true));
+    count.advance(1);
+    EXPECT_EQ(count.total(), 0U);
+    EXPECT_EQ(count.ordinalOf(200000), std::nullopt);
+    while (!count.advance(1)) {
+    }
+    EXPECT_EQ(count.ordinalOf(200000), 1U);
+}
+
+} // namespace
+} // namespace brenmar

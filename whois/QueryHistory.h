@@ -1,0 +1,50 @@
+#pragma once
+
+#include "whois/Text.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace brenmar {
+
+// The queries sent, as the bytes that went out, newest first and each once.
+class QueryHistory {
+  public:
+    static constexpr std::size_t Capacity = 1000;
+
+    // Entries as a file kept them, newest first: an empty entry, one that could not be a query
+    // line, a repeat of a newer one and those past the capacity are left out.
+    explicit QueryHistory(const std::vector<Text>& entries = {});
+
+    const std::vector<Text>& entries() const { return entries_; }
+
+    // Puts a query sent at the front, taking its earlier place away; the oldest entry goes when
+    // the list is full. An empty query, or one holding a line break or 0x00 (no query line the
+    // box can hold), is not kept. Returns whether the list changed.
+    bool record(TextView query);
+    void clear() { entries_.clear(); }
+
+  private:
+    std::vector<Text> entries_;
+};
+
+// Where Up and Down in the query box have stepped to, as a shell steps through its history: the
+// text being typed (the draft) or an entry, 0 the newest. Enter sends and starts again from
+// the draft.
+class HistoryStep {
+  public:
+    // The entry Up steps to in a history of `count` entries, or none when there is no older one.
+    std::optional<std::size_t> older(std::size_t count);
+    // Down: one step towards the draft; false when the draft is shown already.
+    bool newer();
+    // The entry shown, none while the draft is.
+    std::optional<std::size_t> shown() const { return shown_; }
+    // Back to the draft, as after Enter or a cleared history.
+    void reset() { shown_.reset(); }
+
+  private:
+    std::optional<std::size_t> shown_;
+};
+
+} // namespace brenmar

@@ -1,0 +1,144 @@
+#include "whois/Referral.h"
+
+#include <array>
+
+namespace brenmar {
+namespace {
+
+// How the value after a label may name the server.
+enum class Value {
+    Host,      // a bare host name, or whois:// / rwhois:// before it
+    SchemeUrl, // whois://host or rwhois://host only
+};
+
+struct Label {
+    TextView text;
+    Value value;
+};
+
+// Each label is compared at the line's start, in any ASCII case.
+constexpr std::array<Label, 5> Labels = {{
+    {"Registrar WHOIS Server:", Value::Host},
+    {"ReferralServer:", Value::SchemeUrl},
+    {"Whois Server:", Value::Host},
+    {"refer:", Value::Host},
+    {"whois:", Value::Host},
+}};
+
+constexpr TextView WhoisScheme = "whois://";
+constexpr TextView RWhoisScheme = "rwhois://";
+constexpr int HighestPort = 65535;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithIgnoringCase(TextView text, TextView prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (AsciiLower(text[i]) != AsciiLower(prefix[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsHostByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-';
+}
+
+std::size_t SkipBlanks(TextView line, std::size_t at) {
+    while (at < line.size() && IsBlank(line[at])) {
+        ++at;
+    }
+    return at;
+}
+
+// The port after a colon: decimal digits, 1 to 65535; `at` moves past them.
+std::optional<int> ParsePort(TextView line, std::size_t& at) {
+    int port = 0;
+    const std::size_t first = at;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
+        port = port * 10 + (line[at] - '0');
+        if (port > HighestPort) {
+            return std::nullopt;
+        }
+        ++at;
+    }
+    if (at == first || port == 0) {
+        return std::nullopt;
+    }
+    return port;
+}
+
+// The server named from `at` on: [scheme] host [":" port] ["/"], then blanks to the line's end.
+std::optional<Referral> ParseServer(TextView line, std::size_t at, Value value) {
+    Referral referral;
+    if (StartsWithIgnoringCase(line.substr(at), WhoisScheme)) {
+        referral.scheme = Referral::Scheme::Whois;
+        at += WhoisScheme.size();
+    } else if (StartsWithIgnoringCase(line.substr(at), RWhoisScheme)) {
+        referral.scheme = Referral::Scheme::RWhois;
+        at += RWhoisScheme.size();
+    } else if (value == Value::SchemeUrl) {
+        return std::nullopt;
+    }
+    referral.hostBegin = at;
+    while (at < line.size() && IsHostByte(line[at])) {
+        ++at;
+    }
+    referral.hostEnd = at;
+    const TextView host = line.substr(referral.hostBegin, at - referral.hostBegin);
+    // A name starts with a letter or a digit: "-" or "." alone is a placeholder, no server.
+    if (host.empty() || host.front() == '.' || host.front() == '-') {
+        return std::nullopt;
+    }
+    if (at < line.size() && line[at] == ':') {
+        ++at;
+        const std::optional<int> port = ParsePort(line, at);
+        if (!port) {
+            return std::nullopt;
+        }
+        referral.port = *port;
+    }
+    if (referral.scheme != Referral::Scheme::None && at < line.size() && line[at] == '/') {
+        ++at;
+    }
+    if (SkipBlanks(line, at) != line.size()) {
+        return std::nullopt;
+    }
+    referral.host = Text(host);
+    return referral;
+}
+
+} // namespace
+
+std::string Referral::refusalText() const {
+    if (scheme == Scheme::RWhois) {
+        return "照会先 " + host + " は RWhois サーバーのため問い合わせません";
+    }
+    if (port != WhoisPort) {
+        return "照会先 " + host + " はポート " + std::to_string(port) +
+               " を指定しているため問い合わせません";
+    }
+    return {};
+}
+
+std::optional<Referral> FindReferral(TextView line) {
+    const std::size_t start = SkipBlanks(line, 0);
+    for (const Label& label : Labels) {
+        if (StartsWithIgnoringCase(line.substr(start), label.text)) {
+            return ParseServer(line, SkipBlanks(line, start + label.text.size()), label.value);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace brenmar

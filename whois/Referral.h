@@ -1,0 +1,41 @@
+#pragma once
+
+#include "whois/Text.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace brenmar {
+
+// A line of a reply that names the next server to ask: IANA's "refer:" and "whois:", a
+// registry's "Registrar WHOIS Server:" and "Whois Server:", a regional registry's
+// "ReferralServer: whois://host[:port]".
+struct Referral {
+    enum class Scheme { None, Whois, RWhois };
+    static constexpr int WhoisPort = 43;
+
+    // The host name's bytes in the line: [hostBegin, hostEnd).
+    std::size_t hostBegin = 0;
+    std::size_t hostEnd = 0;
+    Text host;
+    // The port the line names, 43 when it names none.
+    int port = WhoisPort;
+    Scheme scheme = Scheme::None;
+
+    // Only a whois server on port 43 is asked: the exchange speaks nothing else.
+    bool followable() const { return port == WhoisPort && scheme != Scheme::RWhois; }
+    // Why a referral that is not followable is not followed, as the status bar says it (UTF-8);
+    // empty for one that is.
+    std::string refusalText() const;
+
+    friend bool operator==(const Referral&, const Referral&) = default;
+};
+
+// The referral in one line of a reply (code page 932 bytes, a CR at its end allowed), or none.
+// The label must start the line (after blanks), in any ASCII case, and the server name must be
+// all that follows it apart from blanks: a remark that mentions a server, a web address or a
+// label with more words after the name is no referral.
+std::optional<Referral> FindReferral(TextView line);
+
+} // namespace brenmar
