@@ -101,7 +101,7 @@ void RdapExchange::refreshFailed(const QString& message) {
 
 void RdapExchange::appendLines(const std::vector<std::string>& lines) {
     if (!lines.empty()) {
-        window_.appendLines(std::vector<Text>(lines.begin(), lines.end()));
+        window_.appendLines(lines);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "rdap/AnswerLines.h"
 
+#include "rdap/JsonTree.h"
 #include "rdap/VCardLines.h"
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace brenmar {
 namespace {
@@ -105,32 +107,62 @@ std::string RoleLabel(const std::string& role) {
     return found != labels.end() ? found->second : role;
 }
 
+// Where a value sits in the answer, such as `$.entities[0].x`: a chain of the keys and indexes
+// that lead to it, put into text only for a value that is shown by its path.
+class Path {
+  public:
+    explicit Path(std::string_view root) : key_(root) {}
+    Path(const Path& parent, std::string_view key) : parent_(&parent), key_(key) {}
+    Path(const Path& parent, std::size_t index) : parent_(&parent), index_(index), isIndex_(true) {}
+
+    std::string text() const {
+        std::string out = parent_ ? parent_->text() : std::string();
+        if (isIndex_) {
+            out += "[" + std::to_string(index_) + "]";
+        } else {
+            if (parent_) {
+                out += '.';
+            }
+            out += key_;
+        }
+        return out;
+    }
+
+  private:
+    const Path* parent_ = nullptr;
+    std::string_view key_;
+    std::size_t index_ = 0;
+    bool isIndex_ = false;
+};
+
 class Writer {
   public:
     std::vector<std::string> lines;
 
     // The members of `object`, except those named in `skip` (shown by the caller already).
-    void object(const Json& object, const std::string& path, int indent,
+    void object(const Json& object, const Path& path, int indent,
                 std::initializer_list<std::string_view> skip = {});
 
   private:
-    void line(int indent, const std::string& text);
-    void labelled(int indent, const std::string& label, const std::string& value);
-    void generic(const Json& value, const std::string& path, int indent);
-    void strings(const Json& list, const std::string& path, int indent, const std::string& label);
-    void events(const Json& list, const std::string& path, int indent);
-    void entities(const Json& list, const std::string& path, int indent);
-    void nameservers(const Json& list, const std::string& path, int indent);
-    void notices(const Json& list, const std::string& path, int indent, const std::string& label);
-    void links(const Json& list, const std::string& path, int indent);
-    void publicIds(const Json& list, const std::string& path, int indent);
-    void ipAddresses(const Json& object, const std::string& path, int indent);
-    void secureDns(const Json& object, const std::string& path, int indent);
-    void redactions(const Json& list, const std::string& path, int indent);
-    void results(const Json& list, const std::string& path, int indent, const std::string& label);
+    void line(int indent, std::string_view text);
+    void labelled(int indent, std::string_view label, std::string_view value);
+    // Appends `text` to the line being built in `current`, which is indented by `blanks`; a line
+    // break in `text` ends that line.
+    void put(std::string& current, std::size_t blanks, std::string_view text);
+    void generic(const Json& value, const Path& path, int indent);
+    void strings(const Json& list, const Path& path, int indent, const std::string& label);
+    void events(const Json& list, const Path& path, int indent);
+    void entities(const Json& list, const Path& path, int indent);
+    void nameservers(const Json& list, const Path& path, int indent);
+    void notices(const Json& list, const Path& path, int indent, const std::string& label);
+    void links(const Json& list, const Path& path, int indent);
+    void publicIds(const Json& list, const Path& path, int indent);
+    void ipAddresses(const Json& object, const Path& path, int indent);
+    void secureDns(const Json& object, const Path& path, int indent);
+    void redactions(const Json& list, const Path& path, int indent);
+    void results(const Json& list, const Path& path, int indent, const std::string& label);
     // Members of `object` other than `known`, as path and value.
-    void rest(const Json& object, const std::string& path, int indent,
-              const std::set<std::string>& known);
+    void rest(const Json& object, const Path& path, int indent, const std::set<std::string>& known);
 };
 
 std::string Scalar(const Json& value) {
@@ -160,57 +192,68 @@ bool AllScalars(const Json& list) {
     return true;
 }
 
-void Writer::line(int indent, const std::string& text) {
-    // A line break inside a value continues on a line of its own at the same indent; other
-    // control characters are shown as U+FFFD, so that no value can end the pane's line early.
-    std::string current(static_cast<std::size_t>(indent) * 2, ' ');
-    const std::size_t start = current.size();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') {
-            lines.push_back(current);
-            current.resize(start);
-            current.append(2, ' ');
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            continue;
-        } else if (c < 0x20 && c != '\t') {
-            current += "\xEF\xBF\xBD";
-        } else {
-            current += text[i];
-        }
-    }
+void Writer::line(int indent, std::string_view text) {
+    const std::size_t blanks = static_cast<std::size_t>(indent) * 2;
+    std::string current(blanks, ' ');
+    put(current, blanks, text);
     lines.push_back(std::move(current));
 }
 
-void Writer::labelled(int indent, const std::string& label, const std::string& value) {
-    line(indent, label + ": " + value);
+void Writer::labelled(int indent, std::string_view label, std::string_view value) {
+    const std::size_t blanks = static_cast<std::size_t>(indent) * 2;
+    std::string current(blanks, ' ');
+    current.reserve(blanks + label.size() + 2 + value.size());
+    put(current, blanks, label);
+    current += ": ";
+    put(current, blanks, value);
+    lines.push_back(std::move(current));
 }
 
-void Writer::generic(const Json& value, const std::string& path, int indent) {
+void Writer::put(std::string& current, std::size_t blanks, std::string_view text) {
+    // A line break inside a value continues on a line of its own at the same indent; other
+    // control characters are shown as U+FFFD, so that no value can end the pane's line early.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 || c == '\t') {
+            continue;
+        }
+        current.append(text.substr(run, i - run));
+        run = i + 1;
+        if (c == '\n') {
+            lines.push_back(current);
+            current.assign(blanks + 2, ' ');
+        } else if (c != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') {
+            current += "\xEF\xBF\xBD";
+        }
+    }
+    current.append(text.substr(run));
+}
+
+void Writer::generic(const Json& value, const Path& path, int indent) {
     if (value.is_object() && !value.empty()) {
         for (const auto& [key, member] : value.items()) {
-            generic(member, path + "." + key, indent);
+            generic(member, Path(path, key), indent);
         }
     } else if (value.is_array() && !value.empty()) {
         for (std::size_t i = 0; i < value.size(); ++i) {
-            generic(value[i], path + "[" + std::to_string(i) + "]", indent);
+            generic(value[i], Path(path, i), indent);
         }
     } else {
-        labelled(indent, path, Scalar(value));
+        labelled(indent, path.text(), Scalar(value));
     }
 }
 
-void Writer::rest(const Json& object, const std::string& path, int indent,
+void Writer::rest(const Json& object, const Path& path, int indent,
                   const std::set<std::string>& known) {
     for (const auto& [key, member] : object.items()) {
         if (!known.contains(key)) {
-            generic(member, path + "." + key, indent);
+            generic(member, Path(path, key), indent);
         }
     }
 }
 
-void Writer::strings(const Json& list, const std::string& path, int indent,
-                     const std::string& label) {
+void Writer::strings(const Json& list, const Path& path, int indent, const std::string& label) {
     if (list.is_array() && AllScalars(list)) {
         labelled(indent, label, Joined(list, ", "));
     } else {
@@ -218,7 +261,7 @@ void Writer::strings(const Json& list, const std::string& path, int indent,
     }
 }
 
-void Writer::object(const Json& value, const std::string& path, int indent,
+void Writer::object(const Json& value, const Path& path, int indent,
                     std::initializer_list<std::string_view> skip) {
     if (!value.is_object()) {
         generic(value, path, indent);
@@ -228,7 +271,7 @@ void Writer::object(const Json& value, const std::string& path, int indent,
         if (std::find(skip.begin(), skip.end(), key) != skip.end()) {
             continue;
         }
-        const std::string at = path + "." + key;
+        const Path at(path, key);
         if (const auto label = ScalarLabels().find(key);
             label != ScalarLabels().end() && !member.is_structured()) {
             labelled(indent, label->second, Scalar(member));
@@ -284,14 +327,14 @@ void Writer::object(const Json& value, const std::string& path, int indent,
     }
 }
 
-void Writer::events(const Json& list, const std::string& path, int indent) {
+void Writer::events(const Json& list, const Path& path, int indent) {
     if (!list.is_array()) {
         generic(list, path, indent);
         return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& event = list[i];
-        const std::string at = path + "[" + std::to_string(i) + "]";
+        const Path at(path, i);
         if (!event.is_object() || !event.contains("eventAction") ||
             !event["eventAction"].is_string()) {
             generic(event, at, indent);
@@ -312,14 +355,14 @@ void Writer::events(const Json& list, const std::string& path, int indent) {
     }
 }
 
-void Writer::entities(const Json& list, const std::string& path, int indent) {
+void Writer::entities(const Json& list, const Path& path, int indent) {
     if (!list.is_array()) {
         generic(list, path, indent);
         return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& entity = list[i];
-        const std::string at = path + "[" + std::to_string(i) + "]";
+        const Path at(path, i);
         if (!entity.is_object()) {
             generic(entity, at, indent);
             continue;
@@ -341,14 +384,14 @@ void Writer::entities(const Json& list, const std::string& path, int indent) {
     }
 }
 
-void Writer::nameservers(const Json& list, const std::string& path, int indent) {
+void Writer::nameservers(const Json& list, const Path& path, int indent) {
     if (!list.is_array()) {
         generic(list, path, indent);
         return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& server = list[i];
-        const std::string at = path + "[" + std::to_string(i) + "]";
+        const Path at(path, i);
         if (!server.is_object() || !server.contains("ldhName") ||
             server["ldhName"].is_structured()) {
             generic(server, at, indent);
@@ -359,15 +402,14 @@ void Writer::nameservers(const Json& list, const std::string& path, int indent) 
     }
 }
 
-void Writer::notices(const Json& list, const std::string& path, int indent,
-                     const std::string& label) {
+void Writer::notices(const Json& list, const Path& path, int indent, const std::string& label) {
     if (!list.is_array()) {
         generic(list, path, indent);
         return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& notice = list[i];
-        const std::string at = path + "[" + std::to_string(i) + "]";
+        const Path at(path, i);
         if (!notice.is_object()) {
             generic(notice, at, indent);
             continue;
@@ -393,14 +435,14 @@ void Writer::notices(const Json& list, const std::string& path, int indent,
     }
 }
 
-void Writer::links(const Json& list, const std::string& path, int indent) {
+void Writer::links(const Json& list, const Path& path, int indent) {
     if (!list.is_array()) {
         generic(list, path, indent);
         return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& link = list[i];
-        const std::string at = path + "[" + std::to_string(i) + "]";
+        const Path at(path, i);
         if (!link.is_object() || !link.contains("href") || link["href"].is_structured()) {
             generic(link, at, indent);
             continue;
@@ -423,14 +465,14 @@ void Writer::links(const Json& list, const std::string& path, int indent) {
     }
 }
 
-void Writer::publicIds(const Json& list, const std::string& path, int indent) {
+void Writer::publicIds(const Json& list, const Path& path, int indent) {
     if (!list.is_array()) {
         generic(list, path, indent);
         return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& id = list[i];
-        const std::string at = path + "[" + std::to_string(i) + "]";
+        const Path at(path, i);
         if (!id.is_object() || !id.contains("type") || !id.contains("identifier") ||
             id["type"].is_structured() || id["identifier"].is_structured()) {
             generic(id, at, indent);
@@ -443,7 +485,7 @@ void Writer::publicIds(const Json& list, const std::string& path, int indent) {
     }
 }
 
-void Writer::ipAddresses(const Json& addresses, const std::string& path, int indent) {
+void Writer::ipAddresses(const Json& addresses, const Path& path, int indent) {
     if (!addresses.is_object()) {
         generic(addresses, path, indent);
         return;
@@ -452,18 +494,18 @@ void Writer::ipAddresses(const Json& addresses, const std::string& path, int ind
         if ((key == "v4" || key == "v6") && member.is_array() && AllScalars(member)) {
             labelled(indent, key == "v4" ? "IPv4 アドレス" : "IPv6 アドレス", Joined(member, ", "));
         } else {
-            generic(member, path + "." + key, indent);
+            generic(member, Path(path, key), indent);
         }
     }
 }
 
-void Writer::secureDns(const Json& dns, const std::string& path, int indent) {
+void Writer::secureDns(const Json& dns, const Path& path, int indent) {
     if (!dns.is_object()) {
         generic(dns, path, indent);
         return;
     }
     for (const auto& [key, member] : dns.items()) {
-        const std::string at = path + "." + key;
+        const Path at(path, key);
         if (key == "delegationSigned" && member.is_boolean()) {
             labelled(indent, "DNSSEC", member.get<bool>() ? "署名あり" : "署名なし");
         } else if (key == "zoneSigned" && member.is_boolean()) {
@@ -478,7 +520,7 @@ void Writer::secureDns(const Json& dns, const std::string& path, int indent) {
                     : std::vector<const char*>{"flags", "protocol", "algorithm", "publicKey"};
             for (std::size_t i = 0; i < member.size(); ++i) {
                 const Json& record = member[i];
-                const std::string recordAt = at + "[" + std::to_string(i) + "]";
+                const Path recordAt(at, i);
                 if (!record.is_object()) {
                     generic(record, recordAt, indent);
                     continue;
@@ -507,7 +549,7 @@ void Writer::secureDns(const Json& dns, const std::string& path, int indent) {
     }
 }
 
-void Writer::redactions(const Json& list, const std::string& path, int indent) {
+void Writer::redactions(const Json& list, const Path& path, int indent) {
     if (!list.is_array()) {
         generic(list, path, indent);
         return;
@@ -527,7 +569,7 @@ void Writer::redactions(const Json& list, const std::string& path, int indent) {
     };
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& redaction = list[i];
-        const std::string at = path + "[" + std::to_string(i) + "]";
+        const Path at(path, i);
         if (!redaction.is_object()) {
             generic(redaction, at, indent);
             continue;
@@ -553,10 +595,10 @@ void Writer::redactions(const Json& list, const std::string& path, int indent) {
             }
         }
         if (redaction.contains("name") && redaction["name"].is_object()) {
-            rest(redaction["name"], at + ".name", indent + 1, nameUsed);
+            rest(redaction["name"], Path(at, "name"), indent + 1, nameUsed);
         }
         if (redaction.contains("reason") && redaction["reason"].is_object()) {
-            rest(redaction["reason"], at + ".reason", indent + 1, reasonUsed);
+            rest(redaction["reason"], Path(at, "reason"), indent + 1, reasonUsed);
         }
         for (const char* member : {"name", "reason"}) {
             if (redaction.contains(member) && !redaction[member].is_object()) {
@@ -567,15 +609,14 @@ void Writer::redactions(const Json& list, const std::string& path, int indent) {
     }
 }
 
-void Writer::results(const Json& list, const std::string& path, int indent,
-                     const std::string& label) {
+void Writer::results(const Json& list, const Path& path, int indent, const std::string& label) {
     if (!list.is_array()) {
         generic(list, path, indent);
         return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         line(indent, label + " " + std::to_string(i + 1) + ":");
-        object(list[i], path + "[" + std::to_string(i) + "]", indent + 1);
+        object(list[i], Path(path, i), indent + 1);
     }
 }
 
@@ -586,12 +627,12 @@ RenderedAnswer RenderRdapAnswer(std::string_view json) {
     if (NestingDepth(json, MaxDepth) > MaxDepth) {
         return answer;
     }
-    const Json root = Json::parse(json.begin(), json.end(), nullptr, false);
+    const Json root = ParseJsonTree(json);
     if (root.is_discarded() || !root.is_object()) {
         return answer;
     }
     Writer writer;
-    writer.object(root, "$", 0);
+    writer.object(root, Path("$"), 0);
     answer.readable = true;
     answer.lines = std::move(writer.lines);
     return answer;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace brenmar {
 
@@ -15,10 +16,10 @@ AnswerOutcome DescribeAnswer(int httpStatus, std::string_view body, std::string_
         outcome.status = "エラーが発生しました。" + std::string(transportError);
         return outcome;
     }
-    const RenderedAnswer answer = RenderRdapAnswer(body);
+    RenderedAnswer answer = RenderRdapAnswer(body);
     if (httpStatus >= 200 && httpStatus < 300) {
         if (answer.readable) {
-            outcome.lines = answer.lines;
+            outcome.lines = std::move(answer.lines);
             outcome.status = "Disconneted";
         } else {
             outcome.lines.push_back(

@@ -47,9 +47,12 @@ std::string Label(const std::string& name, const Json& parameters) {
     if (name == "tel") {
         const Json* type =
             parameters.is_object() && parameters.contains("type") ? &parameters["type"] : nullptr;
-        const bool fax = type && ((type->is_string() && *type == "fax") ||
-                                  (type->is_array() && std::find(type->begin(), type->end(),
-                                                                 Json("fax")) != type->end()));
+        const auto isFax = [](const Json& t) {
+            return t.is_string() && t.get_ref<const std::string&>() == "fax";
+        };
+        const bool fax =
+            type &&
+            (isFax(*type) || (type->is_array() && std::any_of(type->begin(), type->end(), isFax)));
         return fax ? "FAX" : "電話";
     }
     const auto found = labels.find(name);
@@ -59,7 +62,8 @@ std::string Label(const std::string& name, const Json& parameters) {
 } // namespace
 
 std::optional<std::vector<std::string>> VCardLines(const Json& vcard) {
-    if (!vcard.is_array() || vcard.size() != 2 || vcard[0] != "vcard" || !vcard[1].is_array()) {
+    if (!vcard.is_array() || vcard.size() != 2 || !vcard[0].is_string() ||
+        vcard[0].get_ref<const std::string&>() != "vcard" || !vcard[1].is_array()) {
         return std::nullopt;
     }
     std::vector<std::string> lines;
@@ -68,7 +72,7 @@ std::optional<std::vector<std::string>> VCardLines(const Json& vcard) {
             !property[1].is_object()) {
             return std::nullopt;
         }
-        const std::string name = property[0].get<std::string>();
+        const std::string& name = property[0].get_ref<const std::string&>();
         const Json& parameters = property[1];
         std::string value;
         // An address given as a label reads better than its components, which are then often
@@ -92,7 +96,7 @@ std::optional<std::vector<std::string>> VCardLines(const Json& vcard) {
             details += (details.empty() ? "" : "; ") + key + "=" + Text(parameter, ",");
         }
         // The value type matters only where it is not the usual text.
-        if (property[2].is_string() && property[2] != "text") {
+        if (property[2].is_string() && property[2].get_ref<const std::string&>() != "text") {
             details += (details.empty() ? "" : "; ") + std::string("value=") +
                        property[2].get<std::string>();
         }
