@@ -46,7 +46,8 @@ fi
 
 depends="$(dpkg-deb --field "$deb" Depends)"
 echo "package-check: Depends: $depends"
-for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-wayland fonts-ipafont-gothic; do
+for package in libqt6widgets6 libqt6gui6 libqt6core6 libqt6network6 qt6-qpa-plugins qt6-wayland fonts-ipafont-gothic \
+    ca-certificates; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package"
 done
 
