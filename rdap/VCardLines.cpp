@@ -85,7 +85,14 @@ std::optional<std::vector<std::string>> VCardLines(const Json& vcard) {
             }
         } else {
             for (std::size_t i = 3; i < property.size(); ++i) {
-                value += (i > 3 ? ", " : "") + Text(property[i]);
+                if (i > 3) {
+                    value += ", ";
+                }
+                if (property[i].is_string()) {
+                    value += property[i].get_ref<const std::string&>();
+                } else {
+                    value += Text(property[i]);
+                }
             }
         }
         std::string details;
@@ -93,15 +100,27 @@ std::optional<std::vector<std::string>> VCardLines(const Json& vcard) {
             if (key == "label" && name == "adr") {
                 continue;
             }
-            details += (details.empty() ? "" : "; ") + key + "=" + Text(parameter, ",");
+            if (!details.empty()) {
+                details += "; ";
+            }
+            details += key;
+            details += '=';
+            details += Text(parameter, ",");
         }
         // The value type matters only where it is not the usual text.
         if (property[2].is_string() && property[2].get_ref<const std::string&>() != "text") {
             details += (details.empty() ? "" : "; ") + std::string("value=") +
                        property[2].get<std::string>();
         }
-        lines.push_back(Label(name, parameters) + ": " + value +
-                        (details.empty() ? "" : " (" + details + ")"));
+        std::string line = Label(name, parameters);
+        line += ": ";
+        line += value;
+        if (!details.empty()) {
+            line += " (";
+            line += details;
+            line += ')';
+        }
+        lines.push_back(std::move(line));
     }
     return lines;
 }
