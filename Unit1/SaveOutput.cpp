@@ -7,6 +7,12 @@
 #include <QTreeView>
 
 namespace brenmar {
+namespace {
+
+const QString TextFilter = QStringLiteral("テキスト (*)");
+const QString RdapJsonFilter = QStringLiteral("RDAP JSON (*.json)");
+
+} // namespace
 
 void WriteWholeFile(const QString& path, TextView bytes) {
     ReplaceFileContent(path.toStdString(), bytes);
@@ -37,8 +43,13 @@ bool SaveDialog::execute() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({TextFilter, RdapJsonFilter});
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     FitDetailColumns(dialog);
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter == RdapJsonFilter ? QStringLiteral("json")
+                                                         : QStringLiteral("txt"));
+    });
     if (!fileName_.isEmpty()) {
         dialog.selectFile(fileName_);
     }
@@ -46,6 +57,7 @@ bool SaveDialog::execute() {
         return false;
     }
     fileName_ = dialog.selectedFiles().constFirst();
+    rdapJson_ = dialog.selectedNameFilter() == RdapJsonFilter;
     return true;
 }
 

@@ -17,7 +17,8 @@ void WriteWholeFile(const QString& path, TextView bytes);
 
 // The save dialog of a window: asks for the name of a file to save to, adds the extension "txt"
 // to a name typed without one, asks before an existing file is replaced, and offers the path
-// chosen last when it opens again. It uses Qt's own dialog on every desktop.
+// chosen last when it opens again. It uses Qt's own dialog on every desktop. Two file types:
+// the pane's text, and "RDAP JSON (*.json)", the bytes of the last RDAP answer (extension "json").
 class SaveDialog : public QObject {
     Q_OBJECT
   public:
@@ -27,10 +28,13 @@ class SaveDialog : public QObject {
     // full path chosen. False when the user cancelled.
     bool execute();
     const QString& fileName() const { return fileName_; }
+    // True when the user chose the type "RDAP JSON (*.json)".
+    bool rdapJsonChosen() const { return rdapJson_; }
 
   private:
     QWidget* owner_;
     QString fileName_;
+    bool rdapJson_ = false;
 };
 
 } // namespace brenmar

@@ -13,6 +13,8 @@
 #include "platform/ExecutableFolder.h"
 #include "platform/LogoImage.h"
 #include "platform/OpenUrl.h"
+#include "platform/QueryDispatch.h"
+#include "platform/RdapExchange.h"
 #include "platform/ServerListFolder.h"
 #include "platform/Settings.h"
 #include "servers/QueryHistoryFile.h"
@@ -65,7 +67,11 @@ template <typename Change> void KeepingEditText(QComboBox& box, Change change) {
 } // namespace
 
 TZirerForm::TZirerForm(QWidget* parent)
-    : QMainWindow(parent), CS(new ClientSocket(this)), exchange_(*this, *CS) {
+    : QMainWindow(parent), CS(new ClientSocket(this)), exchange_(*this, *CS),
+      rdap_(new RdapExchange(*this, UserRdapFolder(), ShippedRdapFolder(),
+                             QUrl(QStringLiteral("https://data.iana.org/rdap/")), this)),
+      dispatch_(
+          new QueryDispatch(static_cast<ExchangeWindow&>(*this), exchange_, *rdap_, serverItems_)) {
     buildLayout();
     SD = new SaveDialog(this);
     FD = new FontDialog(Info->font(), this);
@@ -129,6 +135,7 @@ void TZirerForm::ExitExecute(QObject* /*Sender*/) {
 void TZirerForm::closeEvent(QCloseEvent* event) {
     // The program ends at once: a reply still arriving adds nothing more.
     CS->setEvents(nullptr);
+    rdap_->transport().abort();
     event->accept();
 }
 
@@ -136,11 +143,11 @@ void TZirerForm::InputDataKeyPress(QObject* /*Sender*/, char& Key) {
     if (Key == '\r') {
         InputDataRecall->enterPressed();
     }
-    exchange_.InputDataKeyPress(Key);
+    dispatch_->InputDataKeyPress(Key);
 }
 
 void TZirerForm::ToolButton11Click(QObject* /*Sender*/) {
-    exchange_.ToolButton11Click();
+    dispatch_->start();
 }
 
 void TZirerForm::ToolButton1Click(QObject* /*Sender*/) {
@@ -154,7 +161,13 @@ void TZirerForm::ToolButton2Click(QObject* /*Sender*/) {
 void TZirerForm::SaveFileAsExecute(QObject* /*Sender*/) {
     // The text as it is when the dialog closes, lines that arrived meanwhile included.
     if (SD->execute()) {
-        WriteWholeFile(SD->fileName(), Info->bytes());
+        if (SD->rdapJsonChosen()) {
+            const QByteArray& answer = rdap_->lastAnswer();
+            WriteWholeFile(SD->fileName(),
+                           TextView(answer.constData(), static_cast<std::size_t>(answer.size())));
+        } else {
+            WriteWholeFile(SD->fileName(), Info->bytes());
+        }
     }
 }
 
@@ -174,7 +187,7 @@ void TZirerForm::CMarkClick(QObject* /*Sender*/) {
 }
 
 void TZirerForm::StopQueryExecute(QObject* /*Sender*/) {
-    exchange_.Stop();
+    dispatch_->stop();
 }
 
 void TZirerForm::FollowReferral1Execute(QObject* /*Sender*/) {

@@ -30,6 +30,8 @@ class FontDialog;
 class ImageList;
 class LogoImage;
 class OutputPane;
+class QueryDispatch;
+class RdapExchange;
 class QueryRecall;
 class SaveDialog;
 class StandardEditActions;
@@ -148,6 +150,9 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     // Escape while the window is active; a menu or dialog that is open takes its own Escape.
     QShortcut* stopKey_ = nullptr;
     WhoisExchange exchange_;
+    // RDAP where the server box asks for it; the dispatch chooses between the two exchanges.
+    RdapExchange* rdap_;
+    std::unique_ptr<QueryDispatch> dispatch_;
     // The server box's list as code page 932 texts; the box shows each entry decoded.
     ServerListItems serverItems_;
     // Where every change to the list is written.

@@ -5,6 +5,8 @@ packages=(
     build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n qt6-gtk-platformtheme libgl-dev
     googletest libgtest-dev libbenchmark-dev
+    # RDAP: JSON answers and bootstrap files, IDN names, the test CA and certificates.
+    nlohmann-json3-dev libidn2-dev openssl
     fonts-ipafont-gothic locales xvfb xauth xdotool xclip x11-utils imagemagick whois python3
     qt6-wayland
     # A screen reader's view of the program: AT-SPI on a D-Bus session of the test's own.

@@ -51,7 +51,8 @@ fi
 
 depends="$(dpkg-deb --field "$deb" Depends)"
 echo "package-check: Depends: $depends"
-for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-wayland "fonts-ipafont-gothic | fonts-noto-cjk"; do
+for package in libqt6widgets6 libqt6gui6 libqt6core6 libqt6network6 qt6-wayland \
+    "fonts-ipafont-gothic | fonts-noto-cjk" ca-certificates; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package"
 done
 # The X11 platform plugin is in libqt6gui6; qt6-qpa-plugins holds only plugins it never loads.

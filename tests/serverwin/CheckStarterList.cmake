@@ -2,7 +2,7 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/InstallBuild.cmake)
 # The starter server list beside the built executable (BUILT) and, after `cmake --install` of
 # BUILD_DIR, beside the installed one: the registries' whois services, each line ended by CR LF.
-set(expected "whois.jprs.jp;whois.nic.ad.jp;whois.apnic.net;whois.iana.org;whois.verisign-grs.com;whois.arin.net;whois.ripe.net;whois.lacnic.net;whois.afrinic.net")
+set(expected "whois.jprs.jp;whois.nic.ad.jp;whois.apnic.net;whois.iana.org;whois.verisign-grs.com;whois.arin.net;whois.ripe.net;whois.lacnic.net;whois.afrinic.net;RDAP")
 
 function(check_list file)
     if(NOT EXISTS "${file}")

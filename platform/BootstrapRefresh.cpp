@@ -1,0 +1,109 @@
+#include "platform/BootstrapRefresh.h"
+
+#include "platform/ExecutableFolder.h"
+#include "rdap/BootstrapSet.h"
+#include "rdap/RdapError.h"
+#include "servers/FileReplacement.h"
+
+#include <QStandardPaths>
+
+#include <filesystem>
+#include <system_error>
+
+namespace brenmar {
+namespace {
+
+// When the copy was last tried for a refresh: the time of this file.
+constexpr const char* StampName = "last-refresh";
+
+bool OlderThan(const std::filesystem::path& path, std::chrono::hours age) {
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(path, error);
+    return error || std::filesystem::file_time_type::clock::now() - written > age;
+}
+
+} // namespace
+
+std::string UserRdapFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString() +
+           "/rdap";
+}
+
+std::string ShippedRdapFolder() {
+    return ExecutableFolder() + "rdap";
+}
+
+BootstrapRefresh::BootstrapRefresh(const std::string& folder, const QUrl& source, QObject* parent)
+    : QObject(parent), folder_(folder), source_(source) {
+    connect(&transport_, &RdapTransport::finished, this, &BootstrapRefresh::fileArrived);
+}
+
+bool BootstrapRefresh::due() const {
+    const std::filesystem::path folder(folder_);
+    return OlderThan(folder / StampName, Interval) && OlderThan(folder / "dns.json", Interval);
+}
+
+void BootstrapRefresh::refreshIfDue() {
+    if (running() || !due()) {
+        return;
+    }
+    // The attempt counts whatever its end: a failing source is tried again a day later.
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    try {
+        ReplaceFileContent(folder_ + "/" + StampName, {});
+    } catch (const std::exception& e) {
+        emit failed(QStringLiteral("RDAP ブートストラップを更新できません: ") +
+                    QString::fromUtf8(e.what()));
+        return;
+    }
+    fetched_.clear();
+    next_ = 1;
+    fetchNext();
+}
+
+void BootstrapRefresh::fetchNext() {
+    const QString name = QString::fromLatin1(BootstrapSet::FileNames[next_ - 1]);
+    transport_.get(source_.resolved(QUrl(name)), "application/json");
+}
+
+void BootstrapRefresh::fileArrived(const RdapResponse& response) {
+    const std::string name = BootstrapSet::FileNames[next_ - 1];
+    if (!response.error.isEmpty()) {
+        fail(response.error);
+        return;
+    }
+    if (response.httpStatus != 200) {
+        fail(QStringLiteral("HTTP %1").arg(response.httpStatus));
+        return;
+    }
+    std::string bytes = response.body.toStdString();
+    try {
+        BootstrapRegistry::Parse(bytes, static_cast<BootstrapRegistry::Kind>(next_ - 1), name);
+    } catch (const RdapError& error) {
+        fail(QString::fromUtf8(error.what()));
+        return;
+    }
+    fetched_[name] = std::move(bytes);
+    if (++next_ <= BootstrapSet::FileNames.size()) {
+        fetchNext();
+        return;
+    }
+    next_ = 0;
+    try {
+        for (const auto& [file, content] : fetched_) {
+            ReplaceFileContent(folder_ + "/" + file, content);
+        }
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+        return;
+    }
+    emit refreshed();
+}
+
+void BootstrapRefresh::fail(const QString& reason) {
+    next_ = 0;
+    emit failed(QStringLiteral("RDAP ブートストラップを更新できません: ") + reason);
+}
+
+} // namespace brenmar

@@ -1,0 +1,32 @@
+#include "platform/QueryDispatch.h"
+
+#include "rdap/ServerChoice.h"
+
+namespace brenmar {
+
+void QueryDispatch::InputDataKeyPress(char& key) {
+    if (key != 13) {
+        return;
+    }
+    // Swallowed before the start, so the key stays swallowed when the start fails.
+    key = 0;
+    start();
+}
+
+void QueryDispatch::start() {
+    const ServerChoice choice = ChooseServer(window_.serverText());
+    if (choice.kind == ServerChoice::Kind::Whois) {
+        rdap_.transport().abort();
+        whois_.ToolButton11Click();
+        return;
+    }
+    whois_.Stop();
+    rdap_.start(choice, {servers_.entries().begin(), servers_.entries().end()});
+}
+
+void QueryDispatch::stop() {
+    whois_.Stop();
+    rdap_.stop();
+}
+
+} // namespace brenmar

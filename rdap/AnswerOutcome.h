@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brenmar {
+
+// What the window shows at the end of an RDAP request: the lines added to the pane and the
+// status text.
+struct AnswerOutcome {
+    std::vector<std::string> lines;
+    std::string status;
+};
+
+// An answer that arrived whole with `httpStatus` and `body`, or a request that failed with
+// `transportError` (Japanese; empty when the answer arrived). A 2xx answer that reads as RDAP
+// JSON gives its lines and "Disconneted"; one that does not says so and keeps the bytes for
+// saving. Any other status shows "エラーが発生しました。HTTP " and the code: 404 reads as
+// "該当するデータがありません", 429 names its Retry-After, and an RDAP error object in the body
+// follows as lines.
+AnswerOutcome DescribeAnswer(int httpStatus, std::string_view body, std::string_view retryAfter,
+                             std::string_view transportError);
+
+// The whois server of the starter list that answers for the TLD of `aLabel`, when `entries`
+// holds it; empty otherwise.
+std::string WhoisServerForDomain(std::string_view aLabel, const std::vector<std::string>& entries);
+
+} // namespace brenmar

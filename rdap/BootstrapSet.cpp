@@ -1,0 +1,81 @@
+#include "rdap/BootstrapSet.h"
+
+#include "rdap/RdapError.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace brenmar {
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (!file) {
+        return std::nullopt;
+    }
+    return std::move(content).str();
+}
+
+BootstrapSet BootstrapSet::Load(const std::string& userFolder, const std::string& shippedFolder) {
+    BootstrapSet set;
+    for (std::size_t i = 0; i < FileNames.size(); ++i) {
+        const auto kind = static_cast<BootstrapRegistry::Kind>(i);
+        const std::string userPath = userFolder + "/" + FileNames[i];
+        if (const auto user = ReadWholeFile(userPath)) {
+            try {
+                set.registries_[i] = BootstrapRegistry::Parse(*user, kind, userPath);
+                continue;
+            } catch (const RdapError& error) {
+                set.problems_.emplace_back(error.what());
+            }
+        }
+        const std::string shippedPath = shippedFolder + "/" + FileNames[i];
+        if (const auto shipped = ReadWholeFile(shippedPath)) {
+            try {
+                set.registries_[i] = BootstrapRegistry::Parse(*shipped, kind, shippedPath);
+            } catch (const RdapError& error) {
+                set.problems_.emplace_back(error.what());
+            }
+        } else {
+            set.problems_.push_back("RDAP ブートストラップ " + shippedPath + " がありません");
+        }
+    }
+    return set;
+}
+
+void BootstrapSet::setRegistry(BootstrapRegistry registry) {
+    const auto index = static_cast<std::size_t>(registry.kind());
+    registries_[index] = std::move(registry);
+}
+
+std::optional<RdapService> BootstrapSet::find(const RdapQuery& query) const {
+    using Kind = BootstrapRegistry::Kind;
+    switch (query.kind) {
+    case RdapQuery::Kind::Domain:
+        if (const auto& dns = registry(Kind::Dns)) {
+            return dns->matchDomain(query.aLabel);
+        }
+        break;
+    case RdapQuery::Kind::Ip:
+        if (const auto& ip = registry(query.prefix.v6 ? Kind::Ipv6 : Kind::Ipv4)) {
+            return ip->matchIp(query.prefix);
+        }
+        break;
+    case RdapQuery::Kind::Autnum:
+        if (const auto& asn = registry(Kind::Asn)) {
+            return asn->matchAutnum(query.autnum);
+        }
+        break;
+    case RdapQuery::Kind::Entity:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace brenmar

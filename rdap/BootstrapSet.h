@@ -1,0 +1,45 @@
+#pragma once
+
+#include "rdap/BootstrapRegistry.h"
+#include "rdap/RdapQuery.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brenmar {
+
+// IANA's four bootstrap files as the program uses them: each from the user's copy where there is
+// a readable one, else from the snapshot shipped with the program.
+class BootstrapSet {
+  public:
+    // The file names, in the order of BootstrapRegistry::Kind.
+    static constexpr std::array<const char*, 4> FileNames = {"dns.json", "ipv4.json", "ipv6.json",
+                                                             "asn.json"};
+
+    // Reads "<folder>/dns.json" and the others, each from `userFolder` when it holds that file
+    // and it reads as a bootstrap file, else from `shippedFolder`. A user's copy that does not
+    // read, and a kind that neither folder has, leave a message in problems().
+    static BootstrapSet Load(const std::string& userFolder, const std::string& shippedFolder);
+
+    // The service for a query of kind Ip, Autnum or Domain; nothing when the registry names
+    // none (or has no file for that kind).
+    std::optional<RdapService> find(const RdapQuery& query) const;
+
+    const std::optional<BootstrapRegistry>& registry(BootstrapRegistry::Kind kind) const {
+        return registries_[static_cast<std::size_t>(kind)];
+    }
+    void setRegistry(BootstrapRegistry registry);
+    const std::vector<std::string>& problems() const { return problems_; }
+
+  private:
+    std::array<std::optional<BootstrapRegistry>, 4> registries_;
+    std::vector<std::string> problems_;
+};
+
+// The whole content of the regular file at `path`, or nothing when there is none or it cannot be
+// read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+} // namespace brenmar

@@ -1,0 +1,85 @@
+#include "rdap/AnswerOutcome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brenmar {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct OutcomeRow {
+    const char* name;
+    int status;
+    const char* body;
+    const char* retryAfter;
+    const char* transportError;
+    Lines lines;
+    const char* statusText;
+};
+
+class AnswerOutcomes : public testing::TestWithParam<OutcomeRow> {};
+
+TEST_P(AnswerOutcomes, GiveLinesAndStatus) {
+    const OutcomeRow& row = GetParam();
+    const AnswerOutcome outcome =
+        DescribeAnswer(row.status, row.body, row.retryAfter, row.transportError);
+    EXPECT_EQ(outcome.lines, row.lines);
+    EXPECT_EQ(outcome.status, row.statusText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AnswerOutcomes,
+    testing::Values(
+        OutcomeRow{"Found", 200, R"({"handle":"H"})", "", "", {"ハンドル: H"}, "Disconneted"},
+        OutcomeRow{"NotFound",
+                   404,
+                   R"({"errorCode":404,"title":"Not Found","description":["No such domain"]})",
+                   "",
+                   "",
+                   {"該当するデータがありません", "エラーコード: 404", "タイトル: Not Found",
+                    "説明: No such domain"},
+                   "エラーが発生しました。HTTP 404"},
+        OutcomeRow{"TooManyRequests",
+                   429,
+                   "",
+                   "120",
+                   "",
+                   {"問い合わせが多すぎると断られました (Retry-After: 120)"},
+                   "エラーが発生しました。HTTP 429"},
+        OutcomeRow{"ServerErrorWithHtml",
+                   500,
+                   "<html>",
+                   "",
+                   "",
+                   {"HTTP 500"},
+                   "エラーが発生しました。HTTP 500"},
+        OutcomeRow{"MalformedJson",
+                   200,
+                   "{\"a\":",
+                   "",
+                   "",
+                   {"答えを RDAP の JSON として読めません (5 バイト。名前をつけて保存の「RDAP "
+                    "JSON」で元のまま保存できます)"},
+                   "エラーが発生しました。JSON として読めない答えです"},
+        OutcomeRow{"TransportFailed",
+                   0,
+                   "",
+                   "",
+                   "転送が 5 回を超えました",
+                   {"エラー: 転送が 5 回を超えました"},
+                   "エラーが発生しました。転送が 5 回を超えました"}),
+    [](const testing::TestParamInfo<OutcomeRow>& row) { return std::string(row.param.name); });
+
+TEST(WhoisFallback, NamesTheStarterListServerForTheTld) {
+    const std::vector<std::string> starter = {"whois.jprs.jp", "whois.verisign-grs.com"};
+    EXPECT_EQ(WhoisServerForDomain("example.co.jp", starter), "whois.jprs.jp");
+    EXPECT_EQ(WhoisServerForDomain("example.net", starter), "whois.verisign-grs.com");
+    EXPECT_EQ(WhoisServerForDomain("example.io", starter), "");
+    EXPECT_EQ(WhoisServerForDomain("example.jp", {"whois.nic.ad.jp"}), "");
+}
+
+} // namespace
+} // namespace brenmar
