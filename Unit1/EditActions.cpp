@@ -1,6 +1,6 @@
 #include "Unit1/EditActions.h"
 
-#include "Unit1/OutputPane.h"
+#include "Unit1/pane/OutputPane.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "Unit1/OutputPane.h"
+#include "Unit1/pane/OutputPane.h"
 
-#include "Unit1/PaneAccessible.h"
-#include "Unit1/PaneSelectionData.h"
+#include "Unit1/pane/PaneAccessible.h"
+#include "Unit1/pane/PaneSelectionData.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -89,7 +89,12 @@ bool IsTyping(const QKeyEvent* event) {
 
 } // namespace
 
-OutputPane::OutputPane(QWidget* parent) : QAbstractScrollArea(parent) {
+OutputPane::OutputPane(QWidget* parent)
+    : QAbstractScrollArea(parent),
+      characters_(
+          this, store_, [this](std::size_t line) { return decodedLine(line); },
+          [this](std::size_t offset) { return positionOf(offset); }) {
+    store_.setListener(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
@@ -111,58 +116,19 @@ Text OutputPane::text() const {
 }
 
 void OutputPane::setText(const Text& text) {
-    const Before before = stateBefore({0, store_.size()});
-    store_.setText(text);
-    characterStarts_.clear();
-    dropLayouts();
     caret_ = anchor_ = 0;
     scrollTo(0, 0);
-    afterChange(before, store_.size());
+    store_.setText(text);
 }
 
 void OutputPane::appendLines(const std::vector<Text>& lines) {
     if (lines.empty()) {
         return;
     }
-    const std::size_t oldLines = store_.lineCount();
-    const std::size_t oldSize = store_.size();
-    const bool caretAtEnd = !hasSelection() && caret_ == store_.size();
     const bool following = followsEnd();
-    const bool announce = QAccessible::isActive();
-    const int charactersBefore = announce ? characterCount() : 0;
-    const int lastLineBefore =
-        announce ? static_cast<int>(decodedLine(store_.lineCount() - 1).size()) : 0;
     store_.appendLines(lines);
-    // Lines before the last one are as they were; nothing new is laid out until it is seen.
-    layouts_.erase(oldLines - 1);
-    characterStarts_.resize(std::min(characterStarts_.size(), oldLines));
-    // A caret the user left at the end stays at the end; the view goes along only when it
-    // showed the end too.
-    if (caretAtEnd) {
-        caret_ = anchor_ = store_.size();
-    }
+    // The view goes along with the caret only when it showed the end too.
     followEnd_ = following;
-    scheduleRefresh();
-    if (store_.size() != oldSize) {
-        emit textChanged();
-    }
-    if (store_.lineCount() != oldLines) {
-        emit lineCountChanged(lineCount());
-    }
-    if (announce) {
-        // Counted from the lines that changed only, so that a long reply is announced
-        // without reading the whole pane again for every read event.
-        QString text;
-        for (std::size_t line = oldLines - 1; line < store_.lineCount(); ++line) {
-            if (line >= oldLines) {
-                text += u'\n';
-            }
-            text += decodedLine(line);
-        }
-        text.remove(0, lastLineBefore);
-        QAccessibleTextInsertEvent inserted(this, charactersBefore, text);
-        QAccessible::updateAccessibility(&inserted);
-    }
 }
 
 // The user is at the end when the caret is there with nothing selected and the view shows it,
@@ -251,24 +217,21 @@ void OutputPane::insertPlainText(const QString& text) {
     insertText(text, false);
 }
 
+// The caret goes after the bytes the step puts back, before the store tells of the change.
 void OutputPane::undo() {
     if (store_.canUndo()) {
-        takeStep(store_.nextUndo(), &PaneStore::undo);
+        const PaneStore::Change step = store_.nextUndo();
+        caret_ = anchor_ = step.from + step.inserted;
+        store_.undo();
     }
 }
 
 void OutputPane::redo() {
     if (store_.canRedo()) {
-        takeStep(store_.nextRedo(), &PaneStore::redo);
+        const PaneStore::Change step = store_.nextRedo();
+        caret_ = anchor_ = step.from + step.inserted;
+        store_.redo();
     }
-}
-
-// Undoes or redoes `change`, which `step` of the store makes.
-void OutputPane::takeStep(PaneStore::Change change, std::size_t (PaneStore::*step)()) {
-    const Before before = stateBefore({change.from, change.from + change.removed});
-    caret_ = anchor_ = (store_.*step)();
-    dropLayouts();
-    afterChange(before, caret_);
 }
 
 // Positions and bytes
@@ -351,85 +314,6 @@ OutputPane::ByteRange OutputPane::bytesBetween(Position from, Position to) const
 
 OutputPane::ByteRange OutputPane::selectedBytes() const {
     return {std::min(anchor_, caret_), std::max(anchor_, caret_)};
-}
-
-// Character offsets for assistive technology
-
-// Where each line begins in the characters over the whole text, and one past the end: kept
-// while assistive technology asks, dropped by an edit, extended by arriving lines.
-const std::vector<int>& OutputPane::characterStarts() const {
-    if (characterStarts_.empty()) {
-        characterStarts_.push_back(0);
-    }
-    characterStarts_.reserve(store_.lineCount() + 1);
-    while (characterStarts_.size() < store_.lineCount() + 1) {
-        const std::size_t line = characterStarts_.size() - 1;
-        characterStarts_.push_back(characterStarts_.back() +
-                                   static_cast<int>(decodedLine(line).size()) + 1);
-    }
-    return characterStarts_;
-}
-
-// The lines an edit touched are counted anew and the starts after them move by the difference,
-// so that an edit never counts the whole pane again.
-void OutputPane::updateCharacterStarts(const Before& before) {
-    std::vector<int>& starts = characterStarts_;
-    if (starts.size() < before.lastLine + 2) {
-        starts.resize(std::min(starts.size(), before.firstLine + 1));
-        return;
-    }
-    const std::size_t lastLine = before.lastLine + store_.lineCount() - before.lines;
-    std::vector<int> region;
-    int at = starts[before.firstLine];
-    for (std::size_t line = before.firstLine; line <= lastLine; ++line) {
-        at += static_cast<int>(decodedLine(line).size()) + 1;
-        region.push_back(at);
-    }
-    const int shift = at - starts[before.lastLine + 1];
-    const auto firstAfter = static_cast<std::ptrdiff_t>(before.firstLine + 1);
-    starts.erase(starts.begin() + firstAfter,
-                 starts.begin() + static_cast<std::ptrdiff_t>(before.lastLine + 2));
-    starts.insert(starts.begin() + firstAfter, region.begin(), region.end());
-    for (auto start = starts.begin() + firstAfter + static_cast<std::ptrdiff_t>(region.size());
-         start != starts.end(); ++start) {
-        *start += shift;
-    }
-}
-
-int OutputPane::characterCount() const {
-    return characterStarts().back() - 1;
-}
-
-int OutputPane::characterOffsetOf(Position position) const {
-    return characterStarts()[static_cast<std::size_t>(position.line)] + position.column;
-}
-
-OutputPane::Position OutputPane::positionAtCharacter(int offset) const {
-    const std::vector<int>& starts = characterStarts();
-    const auto after = std::upper_bound(starts.begin(), starts.end() - 1, offset);
-    const int line = std::max(static_cast<int>(after - starts.begin()) - 1, 0);
-    const auto at = static_cast<std::size_t>(line);
-    return {line, std::clamp(offset - starts[at], 0, starts[at + 1] - starts[at] - 1)};
-}
-
-QString OutputPane::shownText(int fromOffset, int toOffset) const {
-    const std::vector<int>& starts = characterStarts();
-    QString text;
-    for (auto line = static_cast<std::size_t>(positionAtCharacter(fromOffset).line);
-         line < store_.lineCount() && starts[line] - 1 < toOffset; ++line) {
-        QString shown = decodedLine(line);
-        int base = starts[line];
-        if (line > 0) {
-            shown.prepend(u'\n');
-            --base;
-        }
-        const int start = std::max(fromOffset - base, 0);
-        const int end = std::min(toOffset - base, static_cast<int>(shown.size()));
-        if (end > start) {
-            text += QStringView(shown).mid(start, end - start);
-        }
-    }
-    return text;
 }
 
 QRect OutputPane::characterRect(Position position) const {
@@ -775,7 +659,7 @@ void OutputPane::setSelection(std::size_t anchor, std::size_t caret) {
         emit selectionChanged();
     }
     if (QAccessible::isActive() && caretMoves) {
-        QAccessibleTextCursorEvent moved(this, characterOffsetOf(positionOf(caret_)));
+        QAccessibleTextCursorEvent moved(this, characters_.offsetOf(positionOf(caret_)));
         QAccessible::updateAccessibility(&moved);
     }
     ensureCaretVisible();
@@ -886,12 +770,9 @@ void OutputPane::replace(ByteRange range, TextView bytes, bool mergeable, bool c
     if (range.from == range.to && bytes.empty()) {
         return;
     }
-    const Before before = stateBefore(range);
-    store_.splice(range.from, range.to, bytes, mergeable);
     anchor_ = caretAfter ? range.from + bytes.size() : range.from;
     caret_ = range.from + bytes.size();
-    dropLayouts();
-    afterChange(before, range.from + bytes.size());
+    store_.splice(range.from, range.to, bytes, mergeable);
 }
 
 // Typed and pasted text takes the encoding of the line it goes into.
@@ -974,22 +855,6 @@ OutputPane::ByteRange OutputPane::wordAt(std::size_t offset) const {
             offsetOf({at.line, static_cast<int>(end)})};
 }
 
-// Tells assistive technology which characters an edit took out and put in, each kind of change by
-// the event class that screen reader bridges read it from.
-void OutputPane::announceChange(const Before& before, std::size_t insertedEnd) {
-    const QString inserted = shownText(before.position, characterOffsetOf(positionOf(insertedEnd)));
-    if (before.removed.isEmpty() && !inserted.isEmpty()) {
-        QAccessibleTextInsertEvent event(this, before.position, inserted);
-        QAccessible::updateAccessibility(&event);
-    } else if (!before.removed.isEmpty() && inserted.isEmpty()) {
-        QAccessibleTextRemoveEvent event(this, before.position, before.removed);
-        QAccessible::updateAccessibility(&event);
-    } else if (!before.removed.isEmpty()) {
-        QAccessibleTextUpdateEvent event(this, before.position, before.removed, inserted);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
 // The whole line with its line break, as a third click selects it.
 void OutputPane::selectLineAt(std::size_t offset) {
     const auto line = static_cast<std::size_t>(positionOf(offset).line);
@@ -998,38 +863,63 @@ void OutputPane::selectLineAt(std::size_t offset) {
     setSelection(store_.lineStart(line), end);
 }
 
-OutputPane::Before OutputPane::stateBefore(ByteRange replaced) const {
-    Before before{store_.lineCount(),
-                  store_.lineOf(replaced.from),
-                  store_.lastLineOf(replaced.to),
-                  store_.canUndo(),
-                  -1,
-                  {}};
-    if (QAccessible::isActive()) {
-        before.position = characterOffsetOf(positionOf(replaced.from));
-        before.removed = shownText(before.position, characterOffsetOf(positionOf(replaced.to)));
-    }
-    return before;
+// The one path of every change
+
+void OutputPane::storeChanging(std::size_t from, std::size_t to) {
+    couldUndo_ = store_.canUndo();
+    characters_.changing(from, to);
 }
 
-void OutputPane::afterChange(const Before& before, std::size_t insertedEnd) {
-    wantedX_ = -1;
-    updateCharacterStarts(before);
-    emit textChanged();
-    if (store_.lineCount() != before.lines) {
+void OutputPane::storeChanged(const PaneChange& change) {
+    forgetLayouts(change);
+    characters_.update(change);
+    if (change.cause == PaneChange::Cause::Arrived) {
+        // A caret the user left at the end stays at the end; arriving lines are put on screen
+        // once a frame.
+        if (caret_ == anchor_ && caret_ == change.from) {
+            caret_ = anchor_ = store_.size();
+        }
+        scheduleRefresh();
+        if (change.inserted != change.removed) {
+            emit textChanged();
+        }
+    } else {
+        wantedX_ = -1;
+        emit textChanged();
+    }
+    if (change.linesInserted != change.linesRemoved) {
         emit lineCountChanged(lineCount());
     }
-    if (before.couldUndo != store_.canUndo()) {
+    if (change.cause == PaneChange::Cause::Arrived) {
+        characters_.announce(change);
+        return;
+    }
+    if (couldUndo_ != store_.canUndo()) {
         emit undoAvailable(store_.canUndo());
     }
     emit selectionChanged();
-    if (before.position >= 0) {
-        announceChange(before, insertedEnd);
-    }
+    characters_.announce(change);
     updateScrollRange();
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
+}
+
+// Only the lines the change touched are laid out again, and the ones after it when it moved
+// them; the lines before it are as they were.
+void OutputPane::forgetLayouts(const PaneChange& change) {
+    const std::size_t end = change.firstLine + change.linesRemoved;
+    const bool moved = change.linesInserted != change.linesRemoved;
+    if (!preedit_.isEmpty() || change.cause == PaneChange::Cause::Set) {
+        dropLayouts();
+    } else if (moved && end < store_.lineCount() - change.linesInserted + change.linesRemoved) {
+        std::erase_if(layouts_,
+                      [&](const auto& laidOut) { return laidOut.first >= change.firstLine; });
+    } else {
+        for (std::size_t line = change.firstLine; line < end; ++line) {
+            layouts_.erase(line);
+        }
+    }
 }
 
 // Keys

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "Unit1/PaneLine.h"
-#include "whois/PaneStore.h"
+#include "Unit1/pane/PaneCharacterIndex.h"
+#include "Unit1/pane/PaneLine.h"
+#include "Unit1/pane/PanePosition.h"
+#include "panestore/PaneStore.h"
 #include "whois/Text.h"
 
 #include <QAbstractScrollArea>
@@ -33,17 +35,12 @@ namespace brenmar {
 // followed by " …", which stands for the rest it keeps. Long lines wrap, there is a vertical
 // scroll bar only, which counts lines; the wheel and the caret scroll by rows, so that a line
 // taller than the pane is read through. Tab moves the focus.
-class OutputPane : public QAbstractScrollArea {
+class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     Q_OBJECT
   public:
     static constexpr std::size_t LongestShownLine = 64 * 1024;
 
-    // A place as the user sees it: a line and a position in the line's shown text.
-    struct Position {
-        int line = 0;
-        int column = 0;
-        friend bool operator==(const Position&, const Position&) = default;
-    };
+    using Position = PanePosition;
 
     explicit OutputPane(QWidget* parent = nullptr);
     ~OutputPane() override;
@@ -78,12 +75,8 @@ class OutputPane : public QAbstractScrollArea {
     // selection itself, which only puts the caret there.
     bool dropSelectionAt(Position at, Qt::DropAction action);
 
-    // Character offsets over the whole shown text, lines joined by one character, for assistive
-    // technology; counted only when asked for.
-    int characterCount() const;
-    int characterOffsetOf(Position position) const;
-    Position positionAtCharacter(int offset) const;
-    QString shownText(int fromOffset, int toOffset) const;
+    // Character offsets over the whole shown text, for assistive technology.
+    const PaneCharacterIndex& characterIndex() const { return characters_; }
     QRect characterRect(Position position) const;
     Position positionAt(const QPoint& viewportPoint) const;
 
@@ -154,21 +147,9 @@ class OutputPane : public QAbstractScrollArea {
     };
     static constexpr std::size_t NoOffset = static_cast<std::size_t>(-1);
     static constexpr ByteRange NoRange{NoOffset, NoOffset};
-    // What an edit needs to know of the pane before it; the characters it replaces (where they
-    // start, position -1 when no assistive technology listens) only for announcing it.
-    struct Before {
-        std::size_t lines;
-        // The lines the replaced bytes touch.
-        std::size_t firstLine;
-        std::size_t lastLine;
-        bool couldUndo;
-        int position;
-        QString removed;
-    };
 
     LineView& lineView(std::size_t line) const;
     QString decodedLine(std::size_t line) const;
-    const std::vector<int>& characterStarts() const;
     void dropLayouts();
     int textWidth() const;
     Position positionOf(std::size_t offset) const;
@@ -195,12 +176,11 @@ class OutputPane : public QAbstractScrollArea {
     ByteRange wordAt(std::size_t offset) const;
     void selectLineAt(std::size_t offset);
     void pasteSelectionAt(const QPoint& viewportPoint);
-    void takeStep(PaneStore::Change change, std::size_t (PaneStore::*step)());
-    Before stateBefore(ByteRange replaced) const;
-    // What follows every edit; the edit's new bytes end at `insertedEnd`.
-    void afterChange(const Before& before, std::size_t insertedEnd);
-    void announceChange(const Before& before, std::size_t insertedEnd);
-    void updateCharacterStarts(const Before& before);
+    // Every change of the store, whatever made it, comes to these two: the layouts and the
+    // character index follow it, the signals and assistive technology are told.
+    void storeChanging(std::size_t from, std::size_t to) override;
+    void storeChanged(const PaneChange& change) override;
+    void forgetLayouts(const PaneChange& change);
     void ensureCaretVisible();
     void scrollTo(std::size_t line, int shift);
     bool showsEndFrom(std::size_t line, int shift) const;
@@ -229,7 +209,8 @@ class OutputPane : public QAbstractScrollArea {
     // The x the caret keeps while moving up and down.
     int wantedX_ = -1;
     mutable std::unordered_map<std::size_t, std::unique_ptr<LineView>> layouts_;
-    mutable std::vector<int> characterStarts_;
+    PaneCharacterIndex characters_;
+    bool couldUndo_ = false;
     int layoutWidth_ = -1;
 
     QString preedit_;
