@@ -25,8 +25,6 @@ namespace {
 
 // Space around the text, as a text document leaves it.
 constexpr int Margin = 4;
-// Laid out lines kept at most; far more than a screen holds.
-constexpr std::size_t KeptLayouts = 2000;
 // While a reply arrives the pane is put on screen at most once a frame: a fast server raises far
 // more read events than a screen shows, and painting each of them would cost more than the bytes.
 constexpr qint64 FrameMs = 16;
@@ -36,65 +34,18 @@ QString MenuText(const char* text) {
     return QCoreApplication::translate("QWidgetTextControl", text);
 }
 
-// The row of `layout` that `y` (from the layout's top) falls in.
-int RowAt(const QTextLayout& layout, int y) {
-    for (int row = layout.lineCount() - 1; row > 0; --row) {
-        if (static_cast<int>(layout.lineAt(row).y()) <= y) {
-            return row;
-        }
-    }
-    return 0;
-}
-
-int RowTop(const QTextLayout& layout, int row) {
-    return static_cast<int>(layout.lineAt(row).y());
-}
-
-// The top of the highest row of `layout` from which its rows down to `bottom` fit in `height`,
-// or `bottom` when not even the row ending there fits.
-int FirstRowToShow(const QTextLayout& layout, int bottom, int height) {
-    for (int row = 0; row < layout.lineCount(); ++row) {
-        if (bottom - RowTop(layout, row) <= height) {
-            return RowTop(layout, row);
-        }
-    }
-    return bottom;
-}
-
-bool KeyMatches(const QKeyEvent* event, QKeySequence::StandardKey key) {
-    return event->matches(key);
-}
-
-bool KeyMatches(const QKeyEvent* event,
-                const std::variant<QKeySequence::StandardKey, QKeyCombination>& key) {
-    if (const auto* combination = std::get_if<QKeyCombination>(&key)) {
-        return event->keyCombination() == *combination;
-    }
-    return event->matches(std::get<QKeySequence::StandardKey>(key));
-}
-
-// Backspace deletes the character before the caret, with Shift too.
-bool IsBackspace(const QKeyEvent* event) {
-    return event->key() == Qt::Key_Backspace &&
-           (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
-}
-
-// A key that types its text; with Ctrl, Alt or Meta it is a command, such as a menu's key.
-bool IsTyping(const QKeyEvent* event) {
-    const QString text = event->text();
-    const Qt::KeyboardModifiers typing =
-        Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier;
-    return !text.isEmpty() && text.at(0).isPrint() && (event->modifiers() & ~typing) == 0;
-}
-
 } // namespace
 
 OutputPane::OutputPane(QWidget* parent)
     : QAbstractScrollArea(parent),
+      layout_(
+          store_, [this] { return textWidth(); }, [this] { return caret_.offset(); }),
+      caret_(store_, layout_),
       characters_(
-          this, store_, [this](std::size_t line) { return decodedLine(line); },
-          [this](std::size_t offset) { return positionOf(offset); }) {
+          this, store_, [this](std::size_t line) { return layout_.shownLine(line); },
+          [this](std::size_t offset) { return caret_.positionOf(offset); }) {
     store_.setListener(this);
+    layout_.setFont(font());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
@@ -116,8 +67,8 @@ Text OutputPane::text() const {
 }
 
 void OutputPane::setText(const Text& text) {
-    caret_ = anchor_ = 0;
-    scrollTo(0, 0);
+    caret_.place(0, 0);
+    scrollTo({0, 0});
     store_.setText(text);
 }
 
@@ -134,28 +85,20 @@ void OutputPane::appendLines(const std::vector<Text>& lines) {
 // The user is at the end when the caret is there with nothing selected and the view shows it,
 // or is about to, following lines that arrived.
 bool OutputPane::followsEnd() const {
-    if (hasSelection() || caret_ != store_.size()) {
+    if (hasSelection() || caret_.offset() != store_.size()) {
         return false;
     }
     return followEnd_ ||
-           showsEndFrom(static_cast<std::size_t>(verticalScrollBar()->value()), topShift_);
+           layout_.showsEndFrom({static_cast<std::size_t>(verticalScrollBar()->value()), topShift_},
+                                viewHeight());
 }
 
 QString OutputPane::shownLine(int line) const {
-    return decodedLine(static_cast<std::size_t>(line));
-}
-
-// A line as shown, without laying it out: for reading many lines at once.
-QString OutputPane::decodedLine(std::size_t line) const {
-    const auto laidOut = layouts_.find(line);
-    if (laidOut != layouts_.end()) {
-        return laidOut->second->shown.text;
-    }
-    return ShowLine(store_.line(line), store_.shownAsUtf8(line), LongestShownLine).text;
+    return layout_.shownLine(static_cast<std::size_t>(line));
 }
 
 void OutputPane::select(Position anchor, Position caret) {
-    setSelection(offsetOf(anchor), offsetOf(caret));
+    setSelection(caret_.offsetOf(anchor), caret_.offsetOf(caret));
 }
 
 QString OutputPane::selectedText() const {
@@ -168,8 +111,8 @@ QString OutputPane::selectedText() const {
 
 // The selection as the clipboard and drags offer it: its lines' bytes, shown when asked for.
 std::unique_ptr<QMimeData> OutputPane::selectionData() const {
-    const Position from = positionOf(std::min(anchor_, caret_));
-    const Position to = positionOf(std::max(anchor_, caret_));
+    const Position from = caret_.positionOf(std::min(caret_.anchor(), caret_.offset()));
+    const Position to = caret_.positionOf(std::max(caret_.anchor(), caret_.offset()));
     const auto firstLine = static_cast<std::size_t>(from.line);
     const auto lastLine = static_cast<std::size_t>(to.line);
     std::vector<bool> utf8;
@@ -199,13 +142,13 @@ void OutputPane::copy() {
 void OutputPane::paste() {
     const QMimeData* held = QGuiApplication::clipboard()->mimeData();
     if (held != nullptr && held->hasText()) {
-        insertText(held->text(), false);
+        insertText(held->text(), Merge::No);
     }
 }
 
 void OutputPane::deleteSelection() {
     if (hasSelection()) {
-        replace(selectedBytes(), {}, false);
+        replace(caret_.selected(), {}, Merge::No);
     }
 }
 
@@ -214,14 +157,14 @@ void OutputPane::selectAll() {
 }
 
 void OutputPane::insertPlainText(const QString& text) {
-    insertText(text, false);
+    insertText(text, Merge::No);
 }
 
 // The caret goes after the bytes the step puts back, before the store tells of the change.
 void OutputPane::undo() {
     if (store_.canUndo()) {
         const PaneStore::Change step = store_.nextUndo();
-        caret_ = anchor_ = step.from + step.inserted;
+        caret_.place(step.from + step.inserted, step.from + step.inserted);
         store_.undo();
     }
 }
@@ -229,96 +172,24 @@ void OutputPane::undo() {
 void OutputPane::redo() {
     if (store_.canRedo()) {
         const PaneStore::Change step = store_.nextRedo();
-        caret_ = anchor_ = step.from + step.inserted;
+        caret_.place(step.from + step.inserted, step.from + step.inserted);
         store_.redo();
     }
 }
 
 // Positions and bytes
 
-OutputPane::LineView& OutputPane::lineView(std::size_t line) const {
-    std::unique_ptr<LineView>& slot = layouts_[line];
-    if (slot) {
-        return *slot;
-    }
-    slot = std::make_unique<LineView>();
-    LineView& view = *slot;
-    const bool utf8 = store_.shownAsUtf8(line);
-    view.shown = ShowLine(store_.line(line), utf8, LongestShownLine);
-    view.layout.setText(view.shown.text);
-    view.layout.setFont(font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    view.layout.setTextOption(option);
-    view.layout.setCacheEnabled(true);
-    if (!preedit_.isEmpty() && line == store_.lineOf(caret_)) {
-        const qsizetype column = view.shown.columnAt(caret_ - store_.lineStart(line));
-        view.layout.setPreeditArea(static_cast<int>(column), preedit_);
-        view.layout.setFormats(preeditFormats_);
-    }
-    const int width = textWidth();
-    qreal y = 0;
-    view.layout.beginLayout();
-    for (QTextLine row = view.layout.createLine(); row.isValid(); row = view.layout.createLine()) {
-        row.setLineWidth(width);
-        row.setPosition(QPointF(0, y));
-        y += row.height();
-    }
-    view.layout.endLayout();
-    view.height = std::max(static_cast<int>(std::lround(y)), 1);
-    return view;
-}
-
-void OutputPane::dropLayouts() {
-    layouts_.clear();
-}
-
 int OutputPane::textWidth() const {
     return std::max(1, viewport()->width() - 2 * Margin);
 }
 
-OutputPane::Position OutputPane::positionOf(std::size_t offset) const {
-    const std::size_t line = store_.lineOf(offset);
-    const qsizetype column = lineView(line).shown.columnAt(offset - store_.lineStart(line));
-    return {static_cast<int>(line), static_cast<int>(column)};
-}
-
-std::size_t OutputPane::offsetOf(Position position) const {
-    const auto line = static_cast<std::size_t>(std::clamp(position.line, 0, lineCount() - 1));
-    const ShownLine& shown = lineView(line).shown;
-    const auto column =
-        static_cast<std::size_t>(std::clamp<qsizetype>(position.column, 0, shown.text.size()));
-    return store_.lineStart(line) + shown.byteAt[column];
-}
-
-OutputPane::ByteRange OutputPane::bytesBetween(Position from, Position to) const {
-    const auto firstLine = static_cast<std::size_t>(from.line);
-    const auto lastLine = static_cast<std::size_t>(to.line);
-    const ShownLine& first = lineView(firstLine).shown;
-    const ShownLine& last = lineView(lastLine).shown;
-    // A range that begins at a line's end begins with its line break, after a CR it hides.
-    const std::size_t start =
-        from.column >= first.text.size() && from.line < to.line
-            ? store_.lineEnd(firstLine)
-            : store_.lineStart(firstLine) + first.byteAt[static_cast<std::size_t>(from.column)];
-    if (from == to) {
-        return {start, start};
-    }
-    const std::size_t end =
-        to.column == 0
-            ? store_.lineStart(lastLine)
-            : store_.lineStart(lastLine) + last.characterEnd(to.column - 1, store_.line(lastLine),
-                                                             store_.shownAsUtf8(lastLine));
-    return {start, std::max(start, end)};
-}
-
-OutputPane::ByteRange OutputPane::selectedBytes() const {
-    return {std::min(anchor_, caret_), std::max(anchor_, caret_)};
+int OutputPane::viewHeight() const {
+    return viewport()->height() - 2 * Margin;
 }
 
 QRect OutputPane::characterRect(Position position) const {
     const auto line = static_cast<std::size_t>(position.line);
-    const LineView& view = lineView(line);
+    const PaneLayout::Line& view = layout_.line(line);
     const QTextLine row = view.layout.lineForTextPosition(position.column);
     if (!row.isValid()) {
         return {};
@@ -330,31 +201,20 @@ QRect OutputPane::characterRect(Position position) const {
 }
 
 OutputPane::Position OutputPane::positionAt(const QPoint& viewportPoint) const {
-    return positionOf(offsetAt(viewportPoint));
+    return caret_.positionOf(offsetAt(viewportPoint));
 }
 
 // Showing
 
 int OutputPane::lineTop(std::size_t line) const {
-    const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
-    const int limit = viewport()->height() + 1;
-    int y = Margin - topShift_;
-    if (line < top) {
-        for (std::size_t at = top; at > line && y > -limit; --at) {
-            y -= lineView(at - 1).height;
-        }
-        return y;
-    }
-    for (std::size_t at = top; at < line && y < limit; ++at) {
-        y += lineView(at).height;
-    }
-    return y;
+    return layout_.topOf(line, static_cast<std::size_t>(verticalScrollBar()->value()),
+                         Margin - topShift_, viewport()->height() + 1);
 }
 
 QRect OutputPane::caretRect() const {
-    const Position caret = positionOf(caret_);
+    const Position caret = caret_.positionOf(caret_.offset());
     const auto line = static_cast<std::size_t>(caret.line);
-    const LineView& view = lineView(line);
+    const PaneLayout::Line& view = layout_.line(line);
     const int column = caret.column + (preedit_.isEmpty() ? 0 : preeditCursor_);
     const QTextLine row = view.layout.lineForTextPosition(column);
     const int rowTop = row.isValid() ? static_cast<int>(row.y()) : 0;
@@ -364,136 +224,63 @@ QRect OutputPane::caretRect() const {
 }
 
 std::size_t OutputPane::offsetAt(const QPoint& point) const {
-    std::size_t line = static_cast<std::size_t>(verticalScrollBar()->value());
-    int y = Margin - topShift_;
-    while (line + 1 < store_.lineCount()) {
-        const int height = lineView(line).height;
-        if (point.y() < y + height) {
-            break;
-        }
-        y += height;
-        ++line;
-    }
-    const LineView& view = lineView(line);
-    const qreal rowY = point.y() - y;
-    QTextLine row = view.layout.lineAt(0);
-    for (int i = 0; i < view.layout.lineCount(); ++i) {
-        row = view.layout.lineAt(i);
-        if (rowY < row.y() + row.height()) {
-            break;
-        }
-    }
+    const auto [line, y] = layout_.lineAt(static_cast<std::size_t>(verticalScrollBar()->value()),
+                                          Margin - topShift_, point.y());
+    const PaneLayout::Line& view = layout_.line(line);
+    const QTextLine row = PaneLayout::RowUnder(view.layout, point.y() - y);
     int column = row.isValid() ? row.xToCursor(point.x() - Margin) : 0;
     column = std::clamp(column, 0, static_cast<int>(view.shown.text.size()));
     return store_.lineStart(line) + view.shown.byteAt[static_cast<std::size_t>(column)];
 }
 
 void OutputPane::updateScrollRange() {
-    const int height = viewport()->height() - 2 * Margin;
-    std::size_t first = store_.lineCount() - 1;
-    int used = lineView(first).height;
-    while (first > 0 && used + lineView(first - 1).height <= height) {
-        used += lineView(first - 1).height;
-        --first;
-    }
-    endShift_ = 0;
-    if (first > 0) {
-        // The line above shows as many of its last rows as fit.
-        const LineView& above = lineView(first - 1);
-        const int shift = FirstRowToShow(above.layout, above.height, height - used);
-        if (shift < above.height) {
-            --first;
-            endShift_ = shift;
-        }
-    }
+    const std::size_t last = store_.lineCount() - 1;
+    const PaneLayout::Top first =
+        layout_.fitAbove(last, layout_.line(last).height, 0, viewHeight());
+    endShift_ = first.shift;
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, static_cast<int>(first));
-    bar->setPageStep(std::max(1, height / std::max(1, fontMetrics().lineSpacing())));
+    bar->setRange(0, static_cast<int>(first.line));
+    bar->setPageStep(std::max(1, viewHeight() / std::max(1, fontMetrics().lineSpacing())));
 }
 
 void OutputPane::ensureCaretVisible() {
-    const Position caret = positionOf(caret_);
+    const Position caret = this->caret();
     const auto line = static_cast<std::size_t>(caret.line);
-    const LineView& view = lineView(line);
+    const PaneLayout::Line& view = layout_.line(line);
     const QTextLine row = view.layout.lineForTextPosition(caret.column);
     const int rowTop = row.isValid() ? static_cast<int>(row.y()) : 0;
     const int rowBottom = row.isValid() ? static_cast<int>(row.y() + row.height()) : view.height;
     const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
     if (line < top || (line == top && rowTop < topShift_)) {
-        scrollTo(line, rowTop);
+        scrollTo({line, rowTop});
         return;
     }
-    const int height = viewport()->height() - 2 * Margin;
+    const int height = viewHeight();
     if (lineTop(line) - Margin + rowBottom <= height) {
         return;
     }
-    // The least scrolling that brings the caret's row up to the view's bottom: whole lines above
-    // it while they fit and then the last rows of the next one that fit, or rows of its own line
-    // when that alone is taller than the view.
-    std::size_t first = line;
-    int used = rowBottom;
-    while (first > top && used + lineView(first - 1).height <= height) {
-        used += lineView(first - 1).height;
-        --first;
+    // The least scrolling that brings the caret's row up to the view's bottom, or rows of its
+    // own line when that alone is taller than the view.
+    if (rowBottom > height) {
+        scrollTo(
+            {line, std::min(PaneLayout::FirstRowToShow(view.layout, rowBottom, height), rowTop)});
+        return;
     }
-    int shift = 0;
-    if (used > height) {
-        shift = std::min(FirstRowToShow(view.layout, rowBottom, height), rowTop);
-    } else if (first > top) {
-        // The line above shows as many of its last rows as fit.
-        const LineView& above = lineView(first - 1);
-        const int rowsShift = FirstRowToShow(above.layout, above.height, height - used);
-        if (rowsShift < above.height) {
-            --first;
-            shift = rowsShift;
-        }
-    }
-    scrollTo(first, shift);
+    scrollTo(layout_.fitAbove(line, rowBottom, top, height));
 }
 
-void OutputPane::scrollTo(std::size_t line, int shift) {
+void OutputPane::scrollTo(PaneLayout::Top top) {
     // Setting the scroll bar scrolls to the line's top; the shift comes after.
-    verticalScrollBar()->setValue(static_cast<int>(line));
-    topShift_ = shift;
+    verticalScrollBar()->setValue(static_cast<int>(top.line));
+    topShift_ = top.shift;
     followEnd_ = false;
     viewport()->update();
 }
 
-// Whether the view shows the end of the text with its top at `shift` into `line`.
-bool OutputPane::showsEndFrom(std::size_t line, int shift) const {
-    int below = lineView(line).height - shift;
-    const int height = viewport()->height() - 2 * Margin;
-    while (below <= height && ++line < store_.lineCount()) {
-        below += lineView(line).height;
-    }
-    return below <= height;
-}
-
 // Scrolls by rows as they are shown, so that a line taller than the view is read through.
 void OutputPane::scrollByRows(int rows) {
-    auto line = static_cast<std::size_t>(verticalScrollBar()->value());
-    int shift = topShift_;
-    for (; rows > 0 && !showsEndFrom(line, shift); --rows) {
-        const QTextLayout& layout = lineView(line).layout;
-        const int next = RowAt(layout, shift) + 1;
-        if (next < layout.lineCount()) {
-            shift = RowTop(layout, next);
-        } else {
-            ++line;
-            shift = 0;
-        }
-    }
-    for (; rows < 0 && (line > 0 || shift > 0); ++rows) {
-        if (shift > 0) {
-            const QTextLayout& layout = lineView(line).layout;
-            shift = RowTop(layout, RowAt(layout, shift) - 1);
-        } else {
-            --line;
-            const QTextLayout& layout = lineView(line).layout;
-            shift = RowTop(layout, layout.lineCount() - 1);
-        }
-    }
-    scrollTo(line, shift);
+    scrollTo(layout_.scrolledByRows(
+        {static_cast<std::size_t>(verticalScrollBar()->value()), topShift_}, rows, viewHeight()));
 }
 
 void OutputPane::wheelEvent(QWheelEvent* event) {
@@ -530,57 +317,56 @@ void OutputPane::refresh() {
 }
 
 void OutputPane::paintEvent(QPaintEvent* /*event*/) {
-    if (layouts_.size() > KeptLayouts) {
-        dropLayouts();
-    }
+    layout_.trim();
     QPainter painter(viewport());
     const bool selection = hasSelection();
-    const Position from = positionOf(std::min(anchor_, caret_));
-    const Position to = positionOf(std::max(anchor_, caret_));
-    const Position caret = positionOf(caret_);
-    const Position drop = dropOffset_ == NoOffset ? Position{-1, 0} : positionOf(dropOffset_);
+    const Position from = caret_.positionOf(std::min(caret_.anchor(), caret_.offset()));
+    const Position to = caret_.positionOf(std::max(caret_.anchor(), caret_.offset()));
+    const Position caret = caret_.positionOf(caret_.offset());
+    const Position drop =
+        gesture_.dropOffset == NoOffset ? Position{-1, 0} : caret_.positionOf(gesture_.dropOffset);
     const int bottom = viewport()->height();
-    int y = Margin - topShift_;
+    const int y = Margin - topShift_;
     if (topShift_ > 0) {
         // The rows scrolled above the view stay out of its margin.
         painter.setClipRect(viewport()->rect().adjusted(0, Margin, 0, 0));
     }
-    for (auto line = static_cast<std::size_t>(verticalScrollBar()->value());
-         line < store_.lineCount() && y < bottom; ++line) {
-        const LineView& view = lineView(line);
-        const int at = static_cast<int>(line);
-        QList<QTextLayout::FormatRange> selected;
-        if (selection && at >= from.line && at <= to.line) {
-            QTextLayout::FormatRange range;
-            range.start = at == from.line ? from.column : 0;
-            // A selected line break shows as a selected space at the line's end, as in Qt's
-            // own text edits.
-            range.length =
-                (at == to.line ? to.column : static_cast<int>(view.shown.text.size()) + 1) -
-                range.start;
-            range.format.setBackground(palette().highlight());
-            range.format.setForeground(palette().highlightedText());
-            selected << range;
-        }
-        painter.setPen(palette().text().color());
-        const QPointF origin(Margin, y);
-        view.layout.draw(&painter, origin, selected);
-        if (at == caret.line && caretShown_) {
-            view.layout.drawCursor(&painter, origin,
-                                   caret.column + (preedit_.isEmpty() ? 0 : preeditCursor_));
-        }
-        if (at == drop.line) {
-            view.layout.drawCursor(&painter, origin, drop.column);
-        }
-        y += view.height;
-    }
+    layout_.walkDown(
+        static_cast<std::size_t>(verticalScrollBar()->value()), y, bottom,
+        [&](std::size_t line, int top) {
+            const PaneLayout::Line& view = layout_.line(line);
+            const int at = static_cast<int>(line);
+            QList<QTextLayout::FormatRange> selected;
+            if (selection && at >= from.line && at <= to.line) {
+                QTextLayout::FormatRange range;
+                range.start = at == from.line ? from.column : 0;
+                // A selected line break shows as a selected space at the line's end, as in Qt's
+                // own text edits.
+                range.length =
+                    (at == to.line ? to.column : static_cast<int>(view.shown.text.size()) + 1) -
+                    range.start;
+                range.format.setBackground(palette().highlight());
+                range.format.setForeground(palette().highlightedText());
+                selected << range;
+            }
+            painter.setPen(palette().text().color());
+            const QPointF origin(Margin, top);
+            view.layout.draw(&painter, origin, selected);
+            if (at == caret.line && caretShown_) {
+                view.layout.drawCursor(&painter, origin,
+                                       caret.column + (preedit_.isEmpty() ? 0 : preeditCursor_));
+            }
+            if (at == drop.line) {
+                view.layout.drawCursor(&painter, origin, drop.column);
+            }
+        });
 }
 
 void OutputPane::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     if (textWidth() != layoutWidth_) {
         layoutWidth_ = textWidth();
-        dropLayouts();
+        layout_.forgetAll();
         // The rows are new; the view keeps its top line.
         topShift_ = 0;
     }
@@ -590,7 +376,7 @@ void OutputPane::resizeEvent(QResizeEvent* event) {
 void OutputPane::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
-        dropLayouts();
+        layout_.setFont(font());
         topShift_ = 0;
         updateScrollRange();
         viewport()->update();
@@ -646,20 +432,20 @@ void OutputPane::focusOutEvent(QFocusEvent* event) {
 // Caret and editing
 
 void OutputPane::setCaret(std::size_t caret, bool keepAnchor) {
-    setSelection(keepAnchor ? anchor_ : caret, caret);
+    setSelection(keepAnchor ? caret_.anchor() : caret, caret);
 }
 
 void OutputPane::setSelection(std::size_t anchor, std::size_t caret) {
-    const bool changed = anchor != anchor_ || caret != caret_;
+    const bool changed = anchor != caret_.anchor() || caret != caret_.offset();
     const bool selectionChanges = changed && (hasSelection() || anchor != caret);
-    const bool caretMoves = caret != caret_;
-    anchor_ = anchor;
-    caret_ = caret;
+    const bool caretMoves = caret != caret_.offset();
+    caret_.place(anchor, caret);
     if (selectionChanges) {
         emit selectionChanged();
     }
     if (QAccessible::isActive() && caretMoves) {
-        QAccessibleTextCursorEvent moved(this, characters_.offsetOf(positionOf(caret_)));
+        QAccessibleTextCursorEvent moved(this,
+                                         characters_.offsetOf(caret_.positionOf(caret_.offset())));
         QAccessible::updateAccessibility(&moved);
     }
     ensureCaretVisible();
@@ -667,129 +453,61 @@ void OutputPane::setSelection(std::size_t anchor, std::size_t caret) {
     viewport()->update();
 }
 
-std::size_t OutputPane::movedFrom(std::size_t from, Move move) const {
-    const Position at = positionOf(from);
-    const auto line = static_cast<std::size_t>(at.line);
-    const LineView& view = lineView(line);
-    const int length = static_cast<int>(view.shown.text.size());
-    const bool lastLine = line + 1 == store_.lineCount();
-    const QTextLine row = view.layout.lineForTextPosition(at.column);
-    const auto x = [&] {
-        return wantedX_ >= 0 ? wantedX_ : static_cast<int>(row.cursorToX(at.column));
-    };
-    switch (move) {
-    case Move::Left:
-    case Move::WordLeft:
-        if (at.column > 0) {
-            const auto mode =
-                move == Move::Left ? QTextLayout::SkipCharacters : QTextLayout::SkipWords;
-            return offsetOf({at.line, view.layout.previousCursorPosition(at.column, mode)});
-        }
-        return line > 0 ? offsetOf({at.line - 1, static_cast<int>(shownLine(at.line - 1).size())})
-                        : from;
-    case Move::Right:
-    case Move::WordRight:
-        if (at.column < length) {
-            const auto mode =
-                move == Move::Right ? QTextLayout::SkipCharacters : QTextLayout::SkipWords;
-            return offsetOf({at.line, view.layout.nextCursorPosition(at.column, mode)});
-        }
-        return lastLine ? from : store_.lineStart(line + 1);
-    case Move::Up:
-        if (row.lineNumber() > 0) {
-            return offsetOf({at.line, view.layout.lineAt(row.lineNumber() - 1).xToCursor(x())});
-        }
-        if (line == 0) {
-            return from;
-        } else {
-            const QTextLayout& above = lineView(line - 1).layout;
-            return offsetOf({at.line - 1, above.lineAt(above.lineCount() - 1).xToCursor(x())});
-        }
-    case Move::Down:
-        if (row.lineNumber() + 1 < view.layout.lineCount()) {
-            return offsetOf({at.line, view.layout.lineAt(row.lineNumber() + 1).xToCursor(x())});
-        }
-        return lastLine
-                   ? from
-                   : offsetOf({at.line + 1, lineView(line + 1).layout.lineAt(0).xToCursor(x())});
-    case Move::RowStart:
-        return offsetOf({at.line, row.textStart()});
-    case Move::RowEnd: {
-        int end = row.textStart() + row.textLength();
-        // A wrapped row ends before the space it broke at.
-        if (end < length && end > row.textStart() && view.shown.text.at(end - 1).isSpace()) {
-            --end;
-        }
-        return offsetOf({at.line, end});
-    }
-    case Move::Start:
-        return 0;
-    case Move::End:
-        return store_.size();
-    case Move::PageUp:
-    case Move::PageDown:
-        break;
-    }
-    return from;
-}
-
 void OutputPane::moveCaret(Move move, bool keepAnchor) {
     const bool vertical =
         move == Move::Up || move == Move::Down || move == Move::PageUp || move == Move::PageDown;
-    if (vertical && wantedX_ < 0) {
-        const Position at = positionOf(caret_);
-        const QTextLine row =
-            lineView(static_cast<std::size_t>(at.line)).layout.lineForTextPosition(at.column);
-        wantedX_ = row.isValid() ? static_cast<int>(row.cursorToX(at.column)) : 0;
+    if (vertical && caret_.wantedX() < 0) {
+        caret_.setWantedX(caret_.xOf(caret_.offset()));
     }
-    const int keptX = vertical ? wantedX_ : -1;
+    const int keptX = vertical ? caret_.wantedX() : -1;
     if (!keepAnchor && hasSelection() && (move == Move::Left || move == Move::Right)) {
         // An arrow ends a selection at its side.
-        setCaret(move == Move::Left ? std::min(anchor_, caret_) : std::max(anchor_, caret_), false);
-        wantedX_ = -1;
+        const ByteRange selected = caret_.selected();
+        setCaret(move == Move::Left ? selected.from : selected.to, false);
+        caret_.setWantedX(-1);
         return;
     }
-    std::size_t caret = caret_;
+    std::size_t caret = caret_.offset();
     if (move == Move::PageUp || move == Move::PageDown) {
-        const int rows = std::max(
-            1, (viewport()->height() - 2 * Margin) / std::max(1, fontMetrics().lineSpacing()) - 1);
+        const int rows = std::max(1, viewHeight() / std::max(1, fontMetrics().lineSpacing()) - 1);
         const Move step = move == Move::PageUp ? Move::Up : Move::Down;
         // The view turns a page with the caret, as text edits do.
         scrollByRows(move == Move::PageUp ? -rows : rows);
         for (int i = 0; i < rows; ++i) {
-            caret = movedFrom(caret, step);
+            caret = caret_.moved(caret, step, caret_.wantedX());
         }
     } else {
-        caret = movedFrom(caret_, move);
+        caret = caret_.moved(caret, move, caret_.wantedX());
     }
     setCaret(caret, keepAnchor);
-    wantedX_ = keptX;
+    caret_.setWantedX(keptX);
 }
 
-void OutputPane::replace(ByteRange range, TextView bytes, bool mergeable, bool caretAfter) {
+void OutputPane::replace(ByteRange range, TextView bytes, Merge merge, AnchorAfter anchor) {
     if (range.from == range.to && bytes.empty()) {
         return;
     }
-    anchor_ = caretAfter ? range.from + bytes.size() : range.from;
-    caret_ = range.from + bytes.size();
-    store_.splice(range.from, range.to, bytes, mergeable);
+    const std::size_t end = range.from + bytes.size();
+    caret_.place(anchor == AnchorAfter::Inserted ? end : range.from, end);
+    store_.splice(range.from, range.to, bytes, merge == Merge::Yes);
 }
 
 // Typed and pasted text takes the encoding of the line it goes into.
-void OutputPane::insertText(const QString& text, bool mergeable) {
-    const ByteRange range = selectedBytes();
+void OutputPane::insertText(const QString& text, Merge merge) {
+    const ByteRange range = caret_.selected();
     const std::size_t line = store_.lineOf(range.from);
     replace(range, EncodeForLine(text, store_.shownAsUtf8(line)),
-            mergeable && range.from == range.to);
+            merge == Merge::Yes && range.from == range.to ? Merge::Yes : Merge::No);
 }
 
 void OutputPane::deleteNext() {
-    const Position at = positionOf(caret_);
-    const LineView& view = lineView(static_cast<std::size_t>(at.line));
+    const Position at = caret_.positionOf(caret_.offset());
+    const PaneLayout::Line& view = layout_.line(static_cast<std::size_t>(at.line));
     if (at.column < view.shown.text.size()) {
-        replace(bytesBetween(at, {at.line, view.layout.nextCursorPosition(at.column)}), {}, true);
+        replace(caret_.bytesBetween(at, {at.line, view.layout.nextCursorPosition(at.column)}), {},
+                Merge::Yes);
     } else if (at.line + 1 < lineCount()) {
-        replace(bytesBetween(at, {at.line + 1, 0}), {}, true);
+        replace(caret_.bytesBetween(at, {at.line + 1, 0}), {}, Merge::Yes);
     }
 }
 
@@ -798,18 +516,18 @@ void OutputPane::deletePrevious() {
         deleteSelection();
         return;
     }
-    const Position at = positionOf(caret_);
+    const Position at = caret_.positionOf(caret_.offset());
     if (at.column > 0) {
         // Backspace takes one character, not a whole cluster, so that an accent can be retyped.
-        const QString& text = lineView(static_cast<std::size_t>(at.line)).shown.text;
+        const QString& text = layout_.line(static_cast<std::size_t>(at.line)).shown.text;
         int from = at.column - 1;
         if (from > 0 && text.at(from).isLowSurrogate() && text.at(from - 1).isHighSurrogate()) {
             --from;
         }
-        replace(bytesBetween({at.line, from}, at), {}, true);
+        replace(caret_.bytesBetween({at.line, from}, at), {}, Merge::Yes);
     } else if (at.line > 0) {
         const int above = static_cast<int>(shownLine(at.line - 1).size());
-        replace(bytesBetween({at.line - 1, above}, at), {}, true);
+        replace(caret_.bytesBetween({at.line - 1, above}, at), {}, Merge::Yes);
     }
 }
 
@@ -820,14 +538,14 @@ void OutputPane::deleteWord(bool forward) {
         deleteSelection();
         return;
     }
-    const Position at = positionOf(caret_);
-    const QTextLayout& layout = lineView(static_cast<std::size_t>(at.line)).layout;
+    const Position at = caret_.positionOf(caret_.offset());
+    const QTextLayout& layout = layout_.line(static_cast<std::size_t>(at.line)).layout;
     if (forward && at.column < layout.text().size()) {
         const int end = layout.nextCursorPosition(at.column, QTextLayout::SkipWords);
-        replace(bytesBetween(at, {at.line, end}), {}, false);
+        replace(caret_.bytesBetween(at, {at.line, end}), {}, Merge::No);
     } else if (!forward && at.column > 0) {
         const int start = layout.previousCursorPosition(at.column, QTextLayout::SkipWords);
-        replace(bytesBetween({at.line, start}, at), {}, false);
+        replace(caret_.bytesBetween({at.line, start}, at), {}, Merge::No);
     } else if (forward) {
         deleteNext();
     } else {
@@ -835,29 +553,9 @@ void OutputPane::deleteWord(bool forward) {
     }
 }
 
-// The bytes of the word (or the run between words) at `offset`.
-OutputPane::ByteRange OutputPane::wordAt(std::size_t offset) const {
-    const Position at = positionOf(offset);
-    const QString& text = lineView(static_cast<std::size_t>(at.line)).shown.text;
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
-    words.setPosition(at.column);
-    qsizetype start = at.column;
-    if (!words.isAtBoundary() ||
-        (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem) == 0) {
-        start = std::max<qsizetype>(words.toPreviousBoundary(), 0);
-    }
-    words.setPosition(at.column);
-    qsizetype end = words.toNextBoundary();
-    if (end < 0) {
-        end = text.size();
-    }
-    return {offsetOf({at.line, static_cast<int>(start)}),
-            offsetOf({at.line, static_cast<int>(end)})};
-}
-
 // The whole line with its line break, as a third click selects it.
 void OutputPane::selectLineAt(std::size_t offset) {
-    const auto line = static_cast<std::size_t>(positionOf(offset).line);
+    const auto line = static_cast<std::size_t>(caret_.positionOf(offset).line);
     const std::size_t end =
         line + 1 < store_.lineCount() ? store_.lineStart(line + 1) : store_.size();
     setSelection(store_.lineStart(line), end);
@@ -871,20 +569,20 @@ void OutputPane::storeChanging(std::size_t from, std::size_t to) {
 }
 
 void OutputPane::storeChanged(const PaneChange& change) {
-    forgetLayouts(change);
+    layout_.forget(change);
     characters_.update(change);
     if (change.cause == PaneChange::Cause::Arrived) {
         // A caret the user left at the end stays at the end; arriving lines are put on screen
         // once a frame.
-        if (caret_ == anchor_ && caret_ == change.from) {
-            caret_ = anchor_ = store_.size();
+        if (!caret_.hasSelection() && caret_.offset() == change.from) {
+            caret_.place(store_.size(), store_.size());
         }
         scheduleRefresh();
         if (change.inserted != change.removed) {
             emit textChanged();
         }
     } else {
-        wantedX_ = -1;
+        caret_.setWantedX(-1);
         emit textChanged();
     }
     if (change.linesInserted != change.linesRemoved) {
@@ -905,114 +603,71 @@ void OutputPane::storeChanged(const PaneChange& change) {
     viewport()->update();
 }
 
-// Only the lines the change touched are laid out again, and the ones after it when it moved
-// them; the lines before it are as they were.
-void OutputPane::forgetLayouts(const PaneChange& change) {
-    const std::size_t end = change.firstLine + change.linesRemoved;
-    const bool moved = change.linesInserted != change.linesRemoved;
-    if (!preedit_.isEmpty() || change.cause == PaneChange::Cause::Set) {
-        dropLayouts();
-    } else if (moved && end < store_.lineCount() - change.linesInserted + change.linesRemoved) {
-        std::erase_if(layouts_,
-                      [&](const auto& laidOut) { return laidOut.first >= change.firstLine; });
-    } else {
-        for (std::size_t line = change.firstLine; line < end; ++line) {
-            layouts_.erase(line);
-        }
-    }
-}
-
 // Keys
 
-// The pane's edit keys besides typing and Backspace, each with what it does.
-const std::vector<OutputPane::EditKey>& OutputPane::editKeys() {
-    static const std::vector<EditKey> keys = {
-        {QKeySequence::Undo, [](OutputPane& pane) { pane.undo(); }},
-        {QKeySequence::Redo, [](OutputPane& pane) { pane.redo(); }},
-        // Desktops on Linux name only Ctrl+Shift+Z; Ctrl+Y redoes as well, as it does elsewhere.
-        {QKeyCombination(Qt::ControlModifier, Qt::Key_Y), [](OutputPane& pane) { pane.redo(); }},
-        {QKeySequence::Copy, [](OutputPane& pane) { pane.copy(); }},
-        {QKeySequence::Cut, [](OutputPane& pane) { pane.cut(); }},
-        {QKeySequence::Paste, [](OutputPane& pane) { pane.paste(); }},
-        {QKeySequence::SelectAll, [](OutputPane& pane) { pane.selectAll(); }},
-        {QKeySequence::Delete,
-         [](OutputPane& pane) {
-             if (pane.hasSelection()) {
-                 pane.deleteSelection();
-             } else {
-                 pane.deleteNext();
-             }
-         }},
-        {QKeySequence::DeleteStartOfWord, [](OutputPane& pane) { pane.deleteWord(false); }},
-        {QKeySequence::DeleteEndOfWord, [](OutputPane& pane) { pane.deleteWord(true); }},
-        {QKeySequence::InsertParagraphSeparator,
-         [](OutputPane& pane) { pane.insertText(QStringLiteral("\n"), true); }},
-        {QKeySequence::InsertLineSeparator,
-         [](OutputPane& pane) { pane.insertText(QStringLiteral("\n"), true); }},
-    };
-    return keys;
-}
-
-// The keys that move the caret, alone or extending the selection.
-const std::vector<OutputPane::MoveKey>& OutputPane::moveKeys() {
-    static const std::vector<MoveKey> keys = {
-        {QKeySequence::MoveToNextChar, Move::Right, false},
-        {QKeySequence::MoveToPreviousChar, Move::Left, false},
-        {QKeySequence::MoveToNextWord, Move::WordRight, false},
-        {QKeySequence::MoveToPreviousWord, Move::WordLeft, false},
-        {QKeySequence::MoveToNextLine, Move::Down, false},
-        {QKeySequence::MoveToPreviousLine, Move::Up, false},
-        {QKeySequence::MoveToStartOfLine, Move::RowStart, false},
-        {QKeySequence::MoveToEndOfLine, Move::RowEnd, false},
-        {QKeySequence::MoveToStartOfDocument, Move::Start, false},
-        {QKeySequence::MoveToEndOfDocument, Move::End, false},
-        {QKeySequence::MoveToNextPage, Move::PageDown, false},
-        {QKeySequence::MoveToPreviousPage, Move::PageUp, false},
-        {QKeySequence::SelectNextChar, Move::Right, true},
-        {QKeySequence::SelectPreviousChar, Move::Left, true},
-        {QKeySequence::SelectNextWord, Move::WordRight, true},
-        {QKeySequence::SelectPreviousWord, Move::WordLeft, true},
-        {QKeySequence::SelectNextLine, Move::Down, true},
-        {QKeySequence::SelectPreviousLine, Move::Up, true},
-        {QKeySequence::SelectStartOfLine, Move::RowStart, true},
-        {QKeySequence::SelectEndOfLine, Move::RowEnd, true},
-        {QKeySequence::SelectStartOfDocument, Move::Start, true},
-        {QKeySequence::SelectEndOfDocument, Move::End, true},
-        {QKeySequence::SelectNextPage, Move::PageDown, true},
-        {QKeySequence::SelectPreviousPage, Move::PageUp, true},
-    };
-    return keys;
-}
-
-bool OutputPane::handlesKey(QKeyEvent* event) const {
-    const auto matches = [event](const auto& key) { return KeyMatches(event, key.key); };
-    return std::any_of(editKeys().begin(), editKeys().end(), matches) ||
-           std::any_of(moveKeys().begin(), moveKeys().end(), matches) || IsBackspace(event) ||
-           IsTyping(event);
-}
-
 void OutputPane::keyPressEvent(QKeyEvent* event) {
-    const auto matches = [event](const auto& key) { return KeyMatches(event, key.key); };
-    const auto edit = std::find_if(editKeys().begin(), editKeys().end(), matches);
-    const auto move = std::find_if(moveKeys().begin(), moveKeys().end(), matches);
-    if (edit != editKeys().end()) {
-        edit->run(*this);
-    } else if (IsBackspace(event)) {
-        deletePrevious();
-    } else if (move != moveKeys().end()) {
-        moveCaret(move->move, move->select);
-    } else if (IsTyping(event)) {
-        insertText(event->text(), true);
-    } else {
+    const std::optional<PaneKey> key = PaneKeyOf(event);
+    if (!key) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
+    runKey(*key, event);
     event->accept();
+}
+
+void OutputPane::runKey(const PaneKey& key, const QKeyEvent* event) {
+    using Edit = PaneKey::Edit;
+    switch (key.edit) {
+    case Edit::None:
+        moveCaret(key.move, key.select);
+        break;
+    case Edit::Undo:
+        undo();
+        break;
+    case Edit::Redo:
+        redo();
+        break;
+    case Edit::Copy:
+        copy();
+        break;
+    case Edit::Cut:
+        cut();
+        break;
+    case Edit::Paste:
+        paste();
+        break;
+    case Edit::SelectAll:
+        selectAll();
+        break;
+    case Edit::DeleteNext:
+        if (hasSelection()) {
+            deleteSelection();
+        } else {
+            deleteNext();
+        }
+        break;
+    case Edit::DeletePrevious:
+        deletePrevious();
+        break;
+    case Edit::DeleteWordBack:
+        deleteWord(false);
+        break;
+    case Edit::DeleteWordForward:
+        deleteWord(true);
+        break;
+    case Edit::NewLine:
+        insertText(QStringLiteral("\n"), Merge::Yes);
+        break;
+    case Edit::Type:
+        insertText(event->text(), Merge::Yes);
+        break;
+    }
 }
 
 bool OutputPane::event(QEvent* event) {
     // The pane's own keys go to it before any shortcut of the window.
-    if (event->type() == QEvent::ShortcutOverride && handlesKey(static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        PaneKeyOf(static_cast<QKeyEvent*>(event)).has_value()) {
         event->accept();
         return true;
     }
@@ -1034,37 +689,39 @@ void OutputPane::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     const std::size_t offset = offsetAt(point);
     const bool tripleClick =
-        sinceDoubleClick_.isValid() &&
-        sinceDoubleClick_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
-        (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance();
-    sinceDoubleClick_.invalidate();
-    selectingWords_ = false;
+        gesture_.sinceDoubleClick.isValid() &&
+        gesture_.sinceDoubleClick.elapsed() <
+            QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+        (point - gesture_.doubleClickPoint).manhattanLength() < QApplication::startDragDistance();
+    gesture_.sinceDoubleClick.invalidate();
+    gesture_.selectingWords = false;
     if (tripleClick) {
         selectLineAt(offset);
         return;
     }
     const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
-    const ByteRange selected = hasSelection() ? selectedBytes() : ByteRange{0, 0};
+    const ByteRange selected = hasSelection() ? caret_.selected() : ByteRange{0, 0};
     if (!extend && offset >= selected.from && offset < selected.to) {
-        mayDrag_ = true;
-        pressPoint_ = point;
+        gesture_.mayDrag = true;
+        gesture_.pressPoint = point;
         return;
     }
-    wantedX_ = -1;
+    caret_.setWantedX(-1);
     setCaret(offset, extend);
-    selecting_ = true;
+    gesture_.selecting = true;
 }
 
 void OutputPane::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
-    if (mayDrag_) {
-        if ((point - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
-            mayDrag_ = false;
+    if (gesture_.mayDrag) {
+        if ((point - gesture_.pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+            gesture_.mayDrag = false;
             startDrag();
         }
         return;
     }
-    if (!(selecting_ || selectingWords_) || (event->buttons() & Qt::LeftButton) == 0) {
+    if (!(gesture_.selecting || gesture_.selectingWords) ||
+        (event->buttons() & Qt::LeftButton) == 0) {
         return;
     }
     if (point.y() < 0) {
@@ -1073,13 +730,14 @@ void OutputPane::mouseMoveEvent(QMouseEvent* event) {
         scrollByRows(1);
     }
     const std::size_t offset = offsetAt(point);
-    if (selectingWords_) {
+    if (gesture_.selectingWords) {
         // After a double click the selection grows by whole words, keeping the first one.
-        const ByteRange word = wordAt(offset);
-        if (word.from < doubleClickedWord_.from) {
-            setSelection(doubleClickedWord_.to, word.from);
+        const ByteRange word = caret_.wordAt(offset);
+        if (word.from < gesture_.doubleClickedWord.from) {
+            setSelection(gesture_.doubleClickedWord.to, word.from);
         } else {
-            setSelection(doubleClickedWord_.from, std::max(word.to, doubleClickedWord_.to));
+            setSelection(gesture_.doubleClickedWord.from,
+                         std::max(word.to, gesture_.doubleClickedWord.to));
         }
         return;
     }
@@ -1091,12 +749,12 @@ void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
         pasteSelectionAt(event->position().toPoint());
         return;
     }
-    if (mayDrag_) {
-        mayDrag_ = false;
+    if (gesture_.mayDrag) {
+        gesture_.mayDrag = false;
         setCaret(offsetAt(event->position().toPoint()), false);
     }
-    selecting_ = false;
-    selectingWords_ = false;
+    gesture_.selecting = false;
+    gesture_.selectingWords = false;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (hasSelection() && clipboard->supportsSelection()) {
         clipboard->setMimeData(selectionData().release(), QClipboard::Selection);
@@ -1105,11 +763,11 @@ void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
 
 void OutputPane::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        doubleClickedWord_ = wordAt(offsetAt(event->position().toPoint()));
-        setSelection(doubleClickedWord_.from, doubleClickedWord_.to);
-        selectingWords_ = true;
-        sinceDoubleClick_.start();
-        doubleClickPoint_ = event->position().toPoint();
+        gesture_.doubleClickedWord = caret_.wordAt(offsetAt(event->position().toPoint()));
+        setSelection(gesture_.doubleClickedWord.from, gesture_.doubleClickedWord.to);
+        gesture_.selectingWords = true;
+        gesture_.sinceDoubleClick.start();
+        gesture_.doubleClickPoint = event->position().toPoint();
     }
 }
 
@@ -1125,7 +783,7 @@ void OutputPane::pasteSelectionAt(const QPoint& viewportPoint) {
         return;
     }
     setCaret(offsetAt(viewportPoint), false);
-    insertText(text, false);
+    insertText(text, Merge::No);
 }
 
 void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
@@ -1152,16 +810,16 @@ void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void OutputPane::startDrag() {
-    dragged_ = selectedBytes();
+    gesture_.dragged = caret_.selected();
     auto* drag = new QDrag(this);
     drag->setMimeData(selectionData().release());
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     const QObject* target = drag->target();
     if (action == Qt::MoveAction && target != this && target != viewport() &&
-        dragged_.to <= store_.size()) {
-        replace(dragged_, {}, false);
+        gesture_.dragged.to <= store_.size()) {
+        replace(gesture_.dragged, {}, Merge::No);
     }
-    dragged_ = NoRange;
+    gesture_.dragged = NoRange;
 }
 
 void OutputPane::dragEnterEvent(QDragEnterEvent* event) {
@@ -1177,43 +835,44 @@ void OutputPane::dragMoveEvent(QDragMoveEvent* event) {
         event->ignore();
         return;
     }
-    dropOffset_ = offsetAt(event->position().toPoint());
+    gesture_.dropOffset = offsetAt(event->position().toPoint());
     viewport()->update();
     event->acceptProposedAction();
 }
 
 void OutputPane::dragLeaveEvent(QDragLeaveEvent* /*event*/) {
-    dropOffset_ = NoOffset;
+    gesture_.dropOffset = NoOffset;
     viewport()->update();
 }
 
 void OutputPane::dropEvent(QDropEvent* event) {
-    dropOffset_ = NoOffset;
+    gesture_.dropOffset = NoOffset;
     const std::size_t offset = offsetAt(event->position().toPoint());
-    if (event->source() != this || dragged_.from == NoOffset) {
+    if (event->source() != this || gesture_.dragged.from == NoOffset) {
         // Text from elsewhere is written in the encoding of the line it goes into.
         event->acceptProposedAction();
         const std::size_t line = store_.lineOf(offset);
         replace({offset, offset},
-                EncodeForLine(event->mimeData()->text(), store_.shownAsUtf8(line)), false, false);
+                EncodeForLine(event->mimeData()->text(), store_.shownAsUtf8(line)), Merge::No,
+                AnchorAfter::Start);
         return;
     }
-    if (dropSelectionAt(positionOf(offset), event->dropAction())) {
+    if (dropSelectionAt(caret_.positionOf(offset), event->dropAction())) {
         event->acceptProposedAction();
     } else {
         event->ignore();
     }
     // The drag's own end must not delete what was moved.
-    dragged_ = NoRange;
+    gesture_.dragged = NoRange;
 }
 
 // Within the pane the bytes themselves move or are copied, whatever they show as.
 bool OutputPane::dropSelectionAt(Position at, Qt::DropAction action) {
-    const std::size_t offset = offsetOf(at);
-    const ByteRange moving = selectedBytes();
+    const std::size_t offset = caret_.offsetOf(at);
+    const ByteRange moving = caret_.selected();
     const Text bytes(store_.bytes().substr(moving.from, moving.to - moving.from));
     if (action != Qt::MoveAction) {
-        replace({offset, offset}, bytes, false, false);
+        replace({offset, offset}, bytes, Merge::No, AnchorAfter::Start);
         return true;
     }
     if (offset >= moving.from && offset <= moving.to) {
@@ -1226,7 +885,8 @@ bool OutputPane::dropSelectionAt(Position at, Qt::DropAction action) {
     const TextView text = store_.bytes();
     const Text between = offset > moving.to ? Text(text.substr(moving.to, offset - moving.to))
                                             : Text(text.substr(offset, moving.from - offset));
-    replace(span, offset > moving.to ? between + bytes : bytes + between, false, false);
+    replace(span, offset > moving.to ? between + bytes : bytes + between, Merge::No,
+            AnchorAfter::Start);
     const std::size_t droppedAt = offset > moving.to ? offset - bytes.size() : offset;
     setSelection(droppedAt, droppedAt + bytes.size());
     return true;
@@ -1235,24 +895,24 @@ bool OutputPane::dropSelectionAt(Position at, Qt::DropAction action) {
 // Input methods
 
 void OutputPane::inputMethodEvent(QInputMethodEvent* event) {
-    const int caretLine = positionOf(caret_).line;
+    const int caretLine = caret_.positionOf(caret_.offset()).line;
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         if (event->replacementLength() > 0 && !hasSelection()) {
-            const Position at = positionOf(caret_);
+            const Position at = caret_.positionOf(caret_.offset());
             const int start = at.column + event->replacementStart();
-            anchor_ = offsetOf({at.line, start});
-            caret_ = offsetOf({at.line, start + event->replacementLength()});
+            caret_.place(caret_.offsetOf({at.line, start}),
+                         caret_.offsetOf({at.line, start + event->replacementLength()}));
         }
         if (event->commitString().isEmpty()) {
             deleteSelection();
         } else {
-            insertText(event->commitString(), false);
+            insertText(event->commitString(), Merge::No);
         }
     }
     preedit_ = event->preeditString();
     preeditCursor_ = static_cast<int>(preedit_.size());
-    preeditFormats_.clear();
-    const int column = positionOf(caret_).column;
+    QList<QTextLayout::FormatRange> formats;
+    const int column = caret().column;
     for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
         if (attribute.type == QInputMethodEvent::Cursor) {
             preeditCursor_ = attribute.start;
@@ -1260,21 +920,22 @@ void OutputPane::inputMethodEvent(QInputMethodEvent* event) {
             const QTextCharFormat format =
                 qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
             if (format.isValid()) {
-                preeditFormats_ << QTextLayout::FormatRange{column + attribute.start,
-                                                            attribute.length, format};
+                formats << QTextLayout::FormatRange{column + attribute.start, attribute.length,
+                                                    format};
             }
         }
     }
-    layouts_.erase(static_cast<std::size_t>(caretLine));
-    layouts_.erase(store_.lineOf(caret_));
+    layout_.setPreedit(preedit_, formats);
+    layout_.forgetLine(static_cast<std::size_t>(caretLine));
+    layout_.forgetLine(store_.lineOf(caret_.offset()));
     ensureCaretVisible();
     viewport()->update();
     event->accept();
 }
 
 QVariant OutputPane::inputMethodQuery(Qt::InputMethodQuery query) const {
-    const Position caret = positionOf(caret_);
-    const QString& line = lineView(static_cast<std::size_t>(caret.line)).shown.text;
+    const Position caret = caret_.positionOf(caret_.offset());
+    const QString& line = layout_.line(static_cast<std::size_t>(caret.line)).shown.text;
     switch (query) {
     case Qt::ImEnabled:
         return true;
@@ -1287,7 +948,7 @@ QVariant OutputPane::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImCursorPosition:
         return caret.column;
     case Qt::ImAnchorPosition: {
-        const Position anchor = positionOf(anchor_);
+        const Position anchor = caret_.positionOf(caret_.anchor());
         return anchor.line == caret.line ? anchor.column : caret.column;
     }
     case Qt::ImSurroundingText:
