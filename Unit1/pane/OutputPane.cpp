@@ -1,5 +1,6 @@
 #include "Unit1/pane/OutputPane.h"
 
+#include "Unit1/pane/EditCommand.h"
 #include "Unit1/pane/PaneAccessible.h"
 #include "Unit1/pane/PaneSelectionData.h"
 
@@ -788,24 +789,25 @@ void OutputPane::pasteSelectionAt(const QPoint& viewportPoint) {
 
 void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    const auto add = [&](const char* text, QKeySequence::StandardKey key, bool enabled,
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    const EditState state{hasSelection(), !isEmpty(), isUndoAvailable(), isRedoAvailable(),
+                          clipboard != nullptr && clipboard->hasText()};
+    const auto add = [&](const char* text, QKeySequence::StandardKey key, EditCommand command,
                          void (OutputPane::*slot)()) {
         QAction* action = menu.addAction(MenuText(text));
         action->setShortcut(QKeySequence(key));
-        action->setEnabled(enabled);
+        action->setEnabled(CanDo(command, state));
         connect(action, &QAction::triggered, this, slot);
     };
-    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    add("&Undo", QKeySequence::Undo, isUndoAvailable(), &OutputPane::undo);
-    add("&Redo", QKeySequence::Redo, isRedoAvailable(), &OutputPane::redo);
+    add("&Undo", QKeySequence::Undo, EditCommand::Undo, &OutputPane::undo);
+    add("&Redo", QKeySequence::Redo, EditCommand::Redo, &OutputPane::redo);
     menu.addSeparator();
-    add("Cu&t", QKeySequence::Cut, hasSelection(), &OutputPane::cut);
-    add("&Copy", QKeySequence::Copy, hasSelection(), &OutputPane::copy);
-    add("&Paste", QKeySequence::Paste, clipboard != nullptr && clipboard->hasText(),
-        &OutputPane::paste);
-    add("Delete", QKeySequence::Delete, hasSelection(), &OutputPane::deleteSelection);
+    add("Cu&t", QKeySequence::Cut, EditCommand::Cut, &OutputPane::cut);
+    add("&Copy", QKeySequence::Copy, EditCommand::Copy, &OutputPane::copy);
+    add("&Paste", QKeySequence::Paste, EditCommand::Paste, &OutputPane::paste);
+    add("Delete", QKeySequence::Delete, EditCommand::Delete, &OutputPane::deleteSelection);
     menu.addSeparator();
-    add("Select All", QKeySequence::SelectAll, !isEmpty(), &OutputPane::selectAll);
+    add("Select All", QKeySequence::SelectAll, EditCommand::SelectAll, &OutputPane::selectAll);
     menu.exec(event->globalPos());
 }
 
