@@ -63,6 +63,8 @@ OutputPane::OutputPane(QWidget* parent)
 
 OutputPane::~OutputPane() = default;
 
+// Content
+
 Text OutputPane::text() const {
     return Text(store_.bytes());
 }
@@ -81,17 +83,6 @@ void OutputPane::appendLines(const std::vector<Text>& lines) {
     store_.appendLines(lines);
     // The view goes along with the caret only when it showed the end too.
     followEnd_ = following;
-}
-
-// The user is at the end when the caret is there with nothing selected and the view shows it,
-// or is about to, following lines that arrived.
-bool OutputPane::followsEnd() const {
-    if (hasSelection() || caret_.offset() != store_.size()) {
-        return false;
-    }
-    return followEnd_ ||
-           layout_.showsEndFrom({static_cast<std::size_t>(verticalScrollBar()->value()), topShift_},
-                                viewHeight());
 }
 
 QString OutputPane::shownLine(int line) const {
@@ -178,7 +169,7 @@ void OutputPane::redo() {
     }
 }
 
-// Positions and bytes
+// Showing
 
 int OutputPane::textWidth() const {
     return std::max(1, viewport()->width() - 2 * Margin);
@@ -204,8 +195,6 @@ QRect OutputPane::characterRect(Position position) const {
 OutputPane::Position OutputPane::positionAt(const QPoint& viewportPoint) const {
     return caret_.positionOf(offsetAt(viewportPoint));
 }
-
-// Showing
 
 int OutputPane::lineTop(std::size_t line) const {
     return layout_.topOf(line, static_cast<std::size_t>(verticalScrollBar()->value()),
@@ -276,6 +265,17 @@ void OutputPane::scrollTo(PaneLayout::Top top) {
     topShift_ = top.shift;
     followEnd_ = false;
     viewport()->update();
+}
+
+// The user is at the end when the caret is there with nothing selected and the view shows it,
+// or is about to, following lines that arrived.
+bool OutputPane::followsEnd() const {
+    if (hasSelection() || caret_.offset() != store_.size()) {
+        return false;
+    }
+    return followEnd_ ||
+           layout_.showsEndFrom({static_cast<std::size_t>(verticalScrollBar()->value()), topShift_},
+                                viewHeight());
 }
 
 // Scrolls by rows as they are shown, so that a line taller than the view is read through.

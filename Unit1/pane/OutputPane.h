@@ -148,11 +148,6 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     // Content
     std::unique_ptr<QMimeData> selectionData() const;
 
-    // The one path of every change: the store tells of each, whatever made it; the layouts and
-    // the character index follow it, the signals and assistive technology are told.
-    void storeChanging(std::size_t from, std::size_t to) override;
-    void storeChanged(const PaneChange& change) override;
-
     // Showing
     int textWidth() const;
     int viewHeight() const;
@@ -180,8 +175,15 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     void deleteWord(bool forward);
     void selectLineAt(std::size_t offset);
 
-    // Keys, mouse, drag and drop
+    // The one path of every change: the store tells of each, whatever made it; the layouts and
+    // the character index follow it, the signals and assistive technology are told.
+    void storeChanging(std::size_t from, std::size_t to) override;
+    void storeChanged(const PaneChange& change) override;
+
+    // Keys
     void runKey(const PaneKey& key, const QKeyEvent* event);
+
+    // Mouse, menu, drag and drop
     void pasteSelectionAt(const QPoint& viewportPoint);
     void startDrag();
 
