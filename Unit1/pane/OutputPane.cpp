@@ -333,8 +333,11 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
         painter.setClipRect(viewport()->rect().adjusted(0, Margin, 0, 0));
     }
     layout_.walkDown(
-        static_cast<std::size_t>(verticalScrollBar()->value()), y, bottom,
-        [&](std::size_t line, int top) {
+        static_cast<std::size_t>(verticalScrollBar()->value()), y,
+        [&](std::size_t line, int top, int /*height*/) {
+            if (top >= bottom) {
+                return false;
+            }
             const PaneLayout::Line& view = layout_.line(line);
             const int at = static_cast<int>(line);
             QList<QTextLayout::FormatRange> selected;
@@ -360,6 +363,7 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
             if (at == drop.line) {
                 view.layout.drawCursor(&painter, origin, drop.column);
             }
+            return true;
         });
 }
 

@@ -111,24 +111,17 @@ int PaneLayout::topOf(std::size_t line, std::size_t top, int y, int limit) const
         }
         return y;
     }
-    for (std::size_t at = top; at < line && y < limit; ++at) {
-        y += this->line(at).height;
-    }
-    return y;
+    return walkDown(top, y,
+                    [&](std::size_t at, int lineTop, int /*height*/) {
+                        return at < line && lineTop < limit;
+                    })
+        .second;
 }
 
 std::pair<std::size_t, int> PaneLayout::lineAt(std::size_t top, int topY, int y) const {
-    std::size_t at = top;
-    int lineTop = topY;
-    while (at + 1 < lineCount()) {
-        const int height = line(at).height;
-        if (y < lineTop + height) {
-            break;
-        }
-        lineTop += height;
-        ++at;
-    }
-    return {at, lineTop};
+    return walkDown(top, topY, [&](std::size_t at, int lineTop, int height) {
+        return at + 1 < lineCount() && y >= lineTop + height;
+    });
 }
 
 PaneLayout::Top PaneLayout::fitAbove(std::size_t line, int bottom, std::size_t first,
@@ -151,12 +144,10 @@ PaneLayout::Top PaneLayout::fitAbove(std::size_t line, int bottom, std::size_t f
 }
 
 bool PaneLayout::showsEndFrom(Top top, int height) const {
-    std::size_t at = top.line;
-    int below = line(at).height - top.shift;
-    while (below <= height && ++at < lineCount()) {
-        below += line(at).height;
-    }
-    return below <= height;
+    const auto fits = [height](std::size_t /*line*/, int lineTop, int lineHeight) {
+        return lineTop + lineHeight <= height;
+    };
+    return walkDown(top.line, -top.shift, fits).first == lineCount();
 }
 
 PaneLayout::Top PaneLayout::scrolledByRows(Top top, int rows, int height) const {

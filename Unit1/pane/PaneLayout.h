@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace brenmar {
 
@@ -57,9 +58,11 @@ class PaneLayout {
     // Keeps the cache to about what screens show.
     void trim();
 
-    // The walk from the top: `visit(line, y)` for each line from `top`, whose top is at `y`, down
-    // to the last one that begins above `bottom`.
-    template <typename Visit> void walkDown(std::size_t top, int y, int bottom, Visit visit) const;
+    // The walk down the lines: `visit(line, y, height)` for each line from `first`, whose top is
+    // at `y`, while it says to go on. Where it stopped and that line's top; past the last line,
+    // the line count and the text's bottom.
+    template <typename Visit>
+    std::pair<std::size_t, int> walkDown(std::size_t first, int y, Visit visit) const;
     // The top of `line` in a view whose line `top` begins at `y`; the walk goes no further than
     // `limit` pixels away.
     int topOf(std::size_t line, std::size_t top, int y, int limit) const;
@@ -98,11 +101,16 @@ class PaneLayout {
 };
 
 template <typename Visit>
-void PaneLayout::walkDown(std::size_t top, int y, int bottom, Visit visit) const {
-    for (std::size_t at = top; at < lineCount() && y < bottom; ++at) {
-        visit(at, y);
-        y += line(at).height;
+std::pair<std::size_t, int> PaneLayout::walkDown(std::size_t first, int y, Visit visit) const {
+    std::size_t at = first;
+    for (; at < lineCount(); ++at) {
+        const int height = line(at).height;
+        if (!visit(at, y, height)) {
+            break;
+        }
+        y += height;
     }
+    return {at, y};
 }
 
 } // namespace brenmar
