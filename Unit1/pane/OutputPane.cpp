@@ -436,8 +436,8 @@ void OutputPane::focusOutEvent(QFocusEvent* event) {
 
 // Caret and editing
 
-void OutputPane::setCaret(std::size_t caret, bool keepAnchor) {
-    setSelection(keepAnchor ? caret_.anchor() : caret, caret);
+void OutputPane::setCaret(std::size_t caret, Anchor anchor) {
+    setSelection(anchor == Anchor::Stays ? caret_.anchor() : caret, caret);
 }
 
 void OutputPane::setSelection(std::size_t anchor, std::size_t caret) {
@@ -458,17 +458,17 @@ void OutputPane::setSelection(std::size_t anchor, std::size_t caret) {
     viewport()->update();
 }
 
-void OutputPane::moveCaret(Move move, bool keepAnchor) {
+void OutputPane::moveCaret(Move move, Anchor anchor) {
     const bool vertical =
         move == Move::Up || move == Move::Down || move == Move::PageUp || move == Move::PageDown;
     if (vertical && caret_.wantedX() < 0) {
         caret_.setWantedX(caret_.xOf(caret_.offset()));
     }
     const int keptX = vertical ? caret_.wantedX() : -1;
-    if (!keepAnchor && hasSelection() && (move == Move::Left || move == Move::Right)) {
+    if (anchor == Anchor::Moves && hasSelection() && (move == Move::Left || move == Move::Right)) {
         // An arrow ends a selection at its side.
         const ByteRange selected = caret_.selected();
-        setCaret(move == Move::Left ? selected.from : selected.to, false);
+        setCaret(move == Move::Left ? selected.from : selected.to, Anchor::Moves);
         caret_.setWantedX(-1);
         return;
     }
@@ -484,7 +484,7 @@ void OutputPane::moveCaret(Move move, bool keepAnchor) {
     } else {
         caret = caret_.moved(caret, move, caret_.wantedX());
     }
-    setCaret(caret, keepAnchor);
+    setCaret(caret, anchor);
     caret_.setWantedX(keptX);
 }
 
@@ -538,7 +538,8 @@ void OutputPane::deletePrevious() {
 
 // Ctrl+Backspace and Ctrl+Delete: to the start of the word, or to the start of the next one;
 // at a line's edge, the line break. Each is a step of its own to undo.
-void OutputPane::deleteWord(bool forward) {
+void OutputPane::deleteWord(Direction direction) {
+    const bool forward = direction == Direction::Forward;
     if (hasSelection()) {
         deleteSelection();
         return;
@@ -624,7 +625,7 @@ void OutputPane::runKey(const PaneKey& key, const QKeyEvent* event) {
     using Edit = PaneKey::Edit;
     switch (key.edit) {
     case Edit::None:
-        moveCaret(key.move, key.select);
+        moveCaret(key.move, key.select ? Anchor::Stays : Anchor::Moves);
         break;
     case Edit::Undo:
         undo();
@@ -655,10 +656,10 @@ void OutputPane::runKey(const PaneKey& key, const QKeyEvent* event) {
         deletePrevious();
         break;
     case Edit::DeleteWordBack:
-        deleteWord(false);
+        deleteWord(Direction::Back);
         break;
     case Edit::DeleteWordForward:
-        deleteWord(true);
+        deleteWord(Direction::Forward);
         break;
     case Edit::NewLine:
         insertText(QStringLiteral("\n"), Merge::Yes);
@@ -712,7 +713,7 @@ void OutputPane::mousePressEvent(QMouseEvent* event) {
         return;
     }
     caret_.setWantedX(-1);
-    setCaret(offset, extend);
+    setCaret(offset, extend ? Anchor::Stays : Anchor::Moves);
     gesture_.selecting = true;
 }
 
@@ -746,7 +747,7 @@ void OutputPane::mouseMoveEvent(QMouseEvent* event) {
         }
         return;
     }
-    setCaret(offset, true);
+    setCaret(offset, Anchor::Stays);
 }
 
 void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
@@ -756,7 +757,7 @@ void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (gesture_.mayDrag) {
         gesture_.mayDrag = false;
-        setCaret(offsetAt(event->position().toPoint()), false);
+        setCaret(offsetAt(event->position().toPoint()), Anchor::Moves);
     }
     gesture_.selecting = false;
     gesture_.selectingWords = false;
@@ -787,7 +788,7 @@ void OutputPane::pasteSelectionAt(const QPoint& viewportPoint) {
     if (text.isEmpty()) {
         return;
     }
-    setCaret(offsetAt(viewportPoint), false);
+    setCaret(offsetAt(viewportPoint), Anchor::Moves);
     insertText(text, Merge::No);
 }
 
@@ -882,7 +883,7 @@ bool OutputPane::dropSelectionAt(Position at, Qt::DropAction action) {
         return true;
     }
     if (offset >= moving.from && offset <= moving.to) {
-        setCaret(offset, false);
+        setCaret(offset, Anchor::Moves);
         return false;
     }
     // A move is one change, over the bytes from the first place to the second, so that one

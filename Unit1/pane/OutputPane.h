@@ -128,6 +128,9 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     enum class Merge { No, Yes };
     // Where the selection's anchor goes after an edit: after its new bytes, or before them.
     enum class AnchorAfter { Inserted, Start };
+    // Whether the anchor goes with the caret, or stays and the selection grows.
+    enum class Anchor { Moves, Stays };
+    enum class Direction { Back, Forward };
 
     // What the mouse is in the middle of.
     struct Gesture {
@@ -164,15 +167,15 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     void restartBlink();
 
     // Caret and editing
-    void setCaret(std::size_t caret, bool keepAnchor);
+    void setCaret(std::size_t caret, Anchor anchor);
     void setSelection(std::size_t anchor, std::size_t caret);
-    void moveCaret(Move move, bool keepAnchor);
+    void moveCaret(Move move, Anchor anchor);
     void replace(ByteRange range, TextView bytes, Merge merge,
                  AnchorAfter anchor = AnchorAfter::Inserted);
     void insertText(const QString& text, Merge merge);
     void deleteNext();
     void deletePrevious();
-    void deleteWord(bool forward);
+    void deleteWord(Direction direction);
     void selectLineAt(std::size_t offset);
 
     // The one path of every change: the store tells of each, whatever made it; the layouts and
