@@ -1,32 +1,15 @@
 #include "Unit1/EditActions.h"
 
-#include "Unit1/OutputPane.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QMimeData>
+#include <QWidget>
+
+#include <utility>
 
 namespace brenmar {
 namespace {
-
-struct TargetState {
-    bool hasSelection = false;
-    bool hasText = false;
-    bool canUndo = false;
-};
-
-TargetState StateOf(QWidget* target) {
-    if (auto* line = qobject_cast<QLineEdit*>(target)) {
-        return {line->hasSelectedText(), !line->text().isEmpty(), line->isUndoAvailable()};
-    }
-    if (auto* pane = qobject_cast<OutputPane*>(target)) {
-        return {pane->hasSelection(), !pane->isEmpty(), pane->isUndoAvailable()};
-    }
-    return {};
-}
 
 bool ClipboardHoldsText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -35,22 +18,18 @@ bool ClipboardHoldsText() {
 
 } // namespace
 
-QWidget* EditActionTarget(QWidget* focused) {
-    if (qobject_cast<OutputPane*>(focused) != nullptr) {
-        return focused;
-    }
-    if (qobject_cast<QLineEdit*>(focused) != nullptr &&
-        qobject_cast<QComboBox*>(focused->parentWidget()) == nullptr) {
-        return focused;
-    }
-    return nullptr;
-}
-
 StandardEditActions::StandardEditActions(QWidget* window, const Actions& actions)
     : window_(window), actions_(actions) {
-    for (QAction* action : {actions_.cut, actions_.copy, actions_.paste, actions_.del,
-                            actions_.selectAll, actions_.undo}) {
-        connect(action, &QAction::triggered, this, [this, action] { run(action); });
+    const std::pair<QAction*, EditCommand> commands[] = {
+        {actions_.cut, EditCommand::Cut},
+        {actions_.copy, EditCommand::Copy},
+        {actions_.paste, EditCommand::Paste},
+        {actions_.del, EditCommand::Delete},
+        {actions_.selectAll, EditCommand::SelectAll},
+        {actions_.undo, EditCommand::Undo}};
+    for (const auto& [action, command] : commands) {
+        connect(action, &QAction::triggered, this,
+                [this, action, command] { run(command, action); });
     }
     connect(qApp, &QApplication::focusChanged, this, [this] { followTarget(); });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
@@ -61,84 +40,49 @@ StandardEditActions::StandardEditActions(QWidget* window, const Actions& actions
     followTarget();
 }
 
-QWidget* StandardEditActions::target() const {
-    return EditActionTarget(window_->focusWidget());
+std::optional<EditTarget> StandardEditActions::target() const {
+    return EditTarget::Of(window_->focusWidget());
 }
 
 void StandardEditActions::followTarget() {
-    QWidget* now = target();
-    if (now != followed_) {
+    const std::optional<EditTarget> now = target();
+    QWidget* widget = now ? now->widget() : nullptr;
+    if (widget != followed_) {
         for (const auto& connection : targetConnections_) {
             disconnect(connection);
         }
         targetConnections_.clear();
-        followed_ = now;
-        if (auto* line = qobject_cast<QLineEdit*>(now)) {
-            targetConnections_.push_back(
-                connect(line, &QLineEdit::selectionChanged, this, [this] { update(); }));
-            targetConnections_.push_back(
-                connect(line, &QLineEdit::textChanged, this, [this] { update(); }));
-        } else if (auto* pane = qobject_cast<OutputPane*>(now)) {
-            targetConnections_.push_back(
-                connect(pane, &OutputPane::selectionChanged, this, [this] { update(); }));
-            targetConnections_.push_back(
-                connect(pane, &OutputPane::textChanged, this, [this] { update(); }));
-            targetConnections_.push_back(
-                connect(pane, &OutputPane::undoAvailable, this, [this] { update(); }));
+        followed_ = widget;
+        if (now) {
+            targetConnections_ = now->onChange(this, [this] { update(); });
         }
     }
     update();
 }
 
 void StandardEditActions::update() {
-    QWidget* now = target();
-    const TargetState state = StateOf(now);
-    const bool exists = now != nullptr;
-    actions_.cut->setEnabled(exists && state.hasSelection);
-    actions_.copy->setEnabled(exists && state.hasSelection);
-    actions_.del->setEnabled(exists && state.hasSelection);
-    actions_.paste->setEnabled(exists && clipboardHoldsText_);
-    actions_.selectAll->setEnabled(exists && state.hasText);
-    actions_.undo->setEnabled(exists && state.canUndo);
+    const std::optional<EditTarget> now = target();
+    const EditState state = now ? now->state(clipboardHoldsText_) : EditState{};
+    const auto enable = [&](QAction* action, EditCommand command) {
+        action->setEnabled(now.has_value() && CanDo(command, state));
+    };
+    enable(actions_.cut, EditCommand::Cut);
+    enable(actions_.copy, EditCommand::Copy);
+    enable(actions_.del, EditCommand::Delete);
+    enable(actions_.paste, EditCommand::Paste);
+    enable(actions_.selectAll, EditCommand::SelectAll);
+    enable(actions_.undo, EditCommand::Undo);
 }
 
-void StandardEditActions::run(QAction* action) {
+void StandardEditActions::run(EditCommand command, QAction* action) {
     // The action is brought up to date right before it runs, and runs only when still enabled.
     clipboardHoldsText_ = ClipboardHoldsText();
     update();
-    QWidget* now = target();
-    if (now == nullptr || !action->isEnabled()) {
+    const std::optional<EditTarget> now = target();
+    if (!now || !action->isEnabled()) {
         return;
     }
-    if (auto* line = qobject_cast<QLineEdit*>(now)) {
-        if (action == actions_.cut) {
-            line->cut();
-        } else if (action == actions_.copy) {
-            line->copy();
-        } else if (action == actions_.paste) {
-            line->paste();
-        } else if (action == actions_.del) {
-            line->del();
-        } else if (action == actions_.selectAll) {
-            line->selectAll();
-        } else if (action == actions_.undo) {
-            line->undo();
-        }
-    } else if (auto* pane = qobject_cast<OutputPane*>(now)) {
-        if (action == actions_.cut) {
-            pane->cut();
-        } else if (action == actions_.copy) {
-            pane->copy();
-        } else if (action == actions_.paste) {
-            pane->paste();
-        } else if (action == actions_.del) {
-            pane->deleteSelection();
-        } else if (action == actions_.selectAll) {
-            pane->selectAll();
-        } else if (action == actions_.undo) {
-            pane->undo();
-        }
-    }
+    now->run(command);
     update();
 }
 

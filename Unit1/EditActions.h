@@ -1,18 +1,17 @@
 #pragma once
 
+#include "Unit1/EditTarget.h"
+
 #include <QMetaObject>
 #include <QObject>
 
+#include <optional>
 #include <vector>
 
 class QAction;
 class QWidget;
 
 namespace brenmar {
-
-// The edit control that the standard edit actions work on: `focused` when it is a one-line
-// edit of its own or the output pane, nothing otherwise. A combo box's edit field is none.
-QWidget* EditActionTarget(QWidget* focused);
 
 // The six standard edit actions of a window. Each works on the window's focused edit control and
 // is enabled only when that control exists and the action's rule holds; a disabled action lets
@@ -36,9 +35,9 @@ class StandardEditActions : public QObject {
     void update();
 
   private:
-    QWidget* target() const;
+    std::optional<EditTarget> target() const;
     void followTarget();
-    void run(QAction* action);
+    void run(EditCommand command, QAction* action);
 
     QWidget* window_;
     Actions actions_;

@@ -1,8 +1,8 @@
 #include "Unit1/ScreenReaderNames.h"
 
 #include "Unit1/ControlBar.h"
-#include "Unit1/OutputPane.h"
 #include "Unit1/ZirerForm.h"
+#include "Unit1/pane/OutputPane.h"
 #include "platform/LogoImage.h"
 #include "platform/Settings.h"
 

@@ -2,9 +2,9 @@
 
 #include "Unit1/EditActions.h"
 #include "Unit1/FontCommand.h"
-#include "Unit1/OutputPane.h"
 #include "Unit1/QueryRecall.h"
 #include "Unit1/SaveOutput.h"
+#include "Unit1/pane/OutputPane.h"
 #include "Unit2/AboutForm.h"
 #include "platform/BitmapLoader.h"
 #include "platform/ClientSocket.h"

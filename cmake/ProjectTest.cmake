@@ -1,12 +1,14 @@
 # add_project_test(NAME SOURCES... [LIBS ...] [LABELS ...] [ENV ...])
 # One place that turns a test source list into a CTest entry. Every test links the shared test
-# support; a test program that skipped cases ends with 77, which CTest shows as skipped.
+# support and is built with the project's warnings; a test program that skipped cases ends with
+# 77, which CTest shows as skipped.
 include_guard(GLOBAL)
 function(add_project_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} brenmar_test_support)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${BRENMAR_WARNINGS})
     add_test(NAME ${name} COMMAND ${name})
     set(env "QT_QPA_PLATFORM=offscreen" "BRENMAR_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
             "BRENMAR_FIXTURES=${PROJECT_SOURCE_DIR}/tests/data")

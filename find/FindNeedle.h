@@ -1,7 +1,7 @@
 #pragma once
 
 #include "find/ByteSearch.h"
-#include "whois/DisplayEncoding.h"
+#include "panestore/DisplayEncoding.h"
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "whois/PaneStore.h"
+#include "panestore/PaneStore.h"
 
 #include <cstddef>
 

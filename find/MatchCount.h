@@ -1,7 +1,7 @@
 #pragma once
 
 #include "find/FindNeedle.h"
-#include "whois/PaneStore.h"
+#include "panestore/PaneStore.h"
 
 #include <cstddef>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "find/FindNeedle.h"
 #include "find/LineCursor.h"
-#include "whois/PaneStore.h"
+#include "panestore/PaneStore.h"
 
 #include <algorithm>
 #include <array>

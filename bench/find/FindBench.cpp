@@ -8,8 +8,8 @@
 #include "find/MatchCount.h"
 #include "find/PaneFind.h"
 #include "find/UnicodeText.h"
+#include "panestore/PaneStore.h"
 #include "whois/JisDecode.h"
-#include "whois/PaneStore.h"
 
 #include <unistd.h>
 

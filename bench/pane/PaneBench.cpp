@@ -2,7 +2,7 @@
 // query exchange does, and prints the time taken and the peak memory of the process.
 // Run with QT_QPA_PLATFORM=offscreen where there is no display.
 
-#include "Unit1/OutputPane.h"
+#include "Unit1/pane/OutputPane.h"
 #include "bench/pane/PaneBenchSupport.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Unit1/OutputPane.h"
+#include "Unit1/pane/OutputPane.h"
 
 #include <sys/resource.h>
 

@@ -3,7 +3,7 @@
 // how long the window is blocked by the copy, and the memory it takes.
 // Run with QT_QPA_PLATFORM=offscreen where there is no display.
 
-#include "Unit1/OutputPane.h"
+#include "Unit1/pane/OutputPane.h"
 #include "bench/pane/PaneBenchSupport.h"
 
 #include <QAccessible>

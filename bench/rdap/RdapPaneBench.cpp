@@ -7,7 +7,7 @@
 #include "BigAnswer.h"
 
 #include "../pane/PaneBenchSupport.h"
-#include "Unit1/OutputPane.h"
+#include "Unit1/pane/OutputPane.h"
 #include "rdap/AnswerOutcome.h"
 
 #include <QApplication>

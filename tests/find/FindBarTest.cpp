@@ -2,7 +2,6 @@
 // names for screen readers.
 
 #include "Unit1/FindBar.h"
-#include "tests/support/GTestRun.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -164,9 +163,3 @@ TEST(FindBar, EveryControlHasAJapaneseName) {
 
 } // namespace
 } // namespace brenmar
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return brenmar::test::RunAllGTests();
-}

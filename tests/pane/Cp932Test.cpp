@@ -1,6 +1,6 @@
 #include "platform/Cp932.h"
 
-#include "QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

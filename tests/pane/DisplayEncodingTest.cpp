@@ -1,4 +1,4 @@
-#include "whois/DisplayEncoding.h"
+#include "panestore/DisplayEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +54,6 @@ TEST(ShowsAsUtf8, DecidesOnTheWholeLine) {
     for (const DecisionRow& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ShowsAsUtf8(row.line), row.showsAsUtf8);
-        EXPECT_EQ(DisplayEncodingOf(row.line),
-                  row.showsAsUtf8 ? DisplayEncoding::Utf8 : DisplayEncoding::Cp932);
     }
 }
 

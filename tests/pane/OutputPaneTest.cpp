@@ -1,16 +1,16 @@
-#include "Unit1/OutputPane.h"
+#include "Unit1/pane/OutputPane.h"
 
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/RecordedReplies.h"
+#include "tests/support/ShownPane.h"
+#include "tests/support/TestText.h"
 #include "whois/JisDecode.h"
-
-#include "QStringPrinter.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QStringDecoder>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -28,19 +28,8 @@ namespace {
 
 using namespace std::string_literals;
 
-// A byte-order mark in the expected text is a character like any other.
-QString U(const char* utf8) {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder(QByteArrayView(utf8));
-}
-
-QStringList ShownLines(const OutputPane& pane) {
-    QStringList lines;
-    for (int line = 0; line < pane.lineCount(); ++line) {
-        lines << pane.shownLine(line);
-    }
-    return lines;
-}
+using test::ShownLines;
+using test::U;
 
 void PutCaret(OutputPane& pane, int line, int column) {
     pane.select({line, column}, {line, column});

@@ -1,8 +1,10 @@
 // The pane as a view: what it shows while lines arrive, after a resize and a font change, and
 // what typing, an input method, a selection, undo and assistive technology get from it.
-#include "Unit1/OutputPane.h"
+#include "Unit1/pane/OutputPane.h"
 
-#include "QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/ShownPane.h"
+#include "tests/support/TestText.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -22,17 +24,8 @@
 namespace brenmar {
 namespace {
 
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-std::unique_ptr<OutputPane> ShownPane(QSize size = {400, 200}) {
-    auto pane = std::make_unique<OutputPane>();
-    pane->resize(size);
-    pane->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
-    return pane;
-}
+using test::ShownPane;
+using test::U;
 
 QRect CaretRect(const OutputPane& pane) {
     return pane.inputMethodQuery(Qt::ImCursorRectangle).toRect();

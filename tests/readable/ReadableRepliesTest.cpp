@@ -1,8 +1,8 @@
 // Recorded registry replies, sent by a whois server on loopback port 43 into the real main
 // window: the Japanese that the pane shows whether the registry sent ISO-2022-JP or UTF-8, and
 // the bytes that Save as writes, which the pane's text model predicts line by line.
-#include "Unit1/OutputPane.h"
 #include "Unit1/ZirerForm.h"
+#include "Unit1/pane/OutputPane.h"
 #include "platform/Application.h"
 #include "tests/support/LoopbackWhoisServer.h"
 #include "tests/support/MainWindowFixture.h"
@@ -10,6 +10,7 @@
 #include "tests/support/PaneModel.h"
 #include "tests/support/QtTestRun.h"
 #include "tests/support/RecordedReplies.h"
+#include "tests/support/ShownLines.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include <QFile>
@@ -28,14 +29,6 @@ constexpr int PieceSize = 7;
 // A missing recording throws, and the case fails.
 QByteArray Recorded(const char* name) {
     return QByteArray::fromStdString(RecordedReply(name));
-}
-
-QStringList ShownLines(const OutputPane& pane) {
-    QStringList lines;
-    for (int line = 0; line < pane.lineCount(); ++line) {
-        lines << pane.shownLine(line);
-    }
-    return lines;
 }
 
 // The characters outside ASCII of each shown line that has any, in order.

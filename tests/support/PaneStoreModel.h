@@ -1,6 +1,6 @@
 #pragma once
 
-#include "whois/DisplayEncoding.h"
+#include "panestore/DisplayEncoding.h"
 #include "whois/PaneText.h"
 
 #include <algorithm>

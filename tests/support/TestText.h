@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <string>
@@ -13,8 +14,10 @@
 
 namespace brenmar::test {
 
+// A byte-order mark in the text is a character like any other.
 inline QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8));
 }
 
 inline QByteArray Bytes(TextView text) {

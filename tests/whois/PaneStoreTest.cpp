@@ -1,4 +1,4 @@
-#include "whois/PaneStore.h"
+#include "panestore/PaneStore.h"
 
 #include "tests/support/PaneStoreScript.h"
 #include "whois/PaneText.h"

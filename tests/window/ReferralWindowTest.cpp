@@ -1,7 +1,7 @@
 // Following a referral from the real main window over real TCP to whois servers on loopback
 // port 43, and moving between the replies in the pane.
-#include "Unit1/OutputPane.h"
 #include "Unit1/ZirerForm.h"
+#include "Unit1/pane/OutputPane.h"
 #include "platform/Application.h"
 #include "tests/support/LoopbackWhoisServer.h"
 #include "tests/support/MainWindowFixture.h"

@@ -4,7 +4,7 @@
 #include "Unit1/ActionList.h"
 #include "Unit1/ControlBar.h"
 #include "Unit1/ImageList.h"
-#include "Unit1/OutputPane.h"
+#include "Unit1/pane/OutputPane.h"
 #include "Unit2/AboutForm.h"
 #include "app/StartUp.h"
 #include "platform/AppTitle.h"

@@ -1,4 +1,4 @@
-#include "whois/MappedArray.h"
+#include "panestore/MappedArray.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

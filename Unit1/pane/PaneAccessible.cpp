@@ -1,6 +1,6 @@
-#include "Unit1/PaneAccessible.h"
+#include "Unit1/pane/PaneAccessible.h"
 
-#include "Unit1/OutputPane.h"
+#include "Unit1/pane/OutputPane.h"
 #include "platform/AccessibleFactory.h"
 
 #include <QAccessibleWidget>
@@ -37,7 +37,7 @@ class PaneAccessible : public QAccessibleWidget,
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value) {
-            return pane()->shownText(0, pane()->characterCount());
+            return pane()->characterIndex().text(0, pane()->characterIndex().count());
         }
         return QAccessibleWidget::text(kind);
     }
@@ -45,15 +45,17 @@ class PaneAccessible : public QAccessibleWidget,
     // Reading
 
     QString text(int startOffset, int endOffset) const override {
-        return pane()->shownText(startOffset, endOffset);
+        return pane()->characterIndex().text(startOffset, endOffset);
     }
-    int characterCount() const override { return pane()->characterCount(); }
-    int cursorPosition() const override { return pane()->characterOffsetOf(pane()->caret()); }
+    int characterCount() const override { return pane()->characterIndex().count(); }
+    int cursorPosition() const override {
+        return pane()->characterIndex().offsetOf(pane()->caret());
+    }
     int selectionCount() const override { return pane()->hasSelection() ? 1 : 0; }
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
         *startOffset = *endOffset = 0;
         if (selectionIndex == 0 && pane()->hasSelection()) {
-            const int anchor = pane()->characterOffsetOf(pane()->anchor());
+            const int anchor = pane()->characterIndex().offsetOf(pane()->anchor());
             const int caret = cursorPosition();
             *startOffset = std::min(anchor, caret);
             *endOffset = std::max(anchor, caret);
@@ -65,12 +67,12 @@ class PaneAccessible : public QAccessibleWidget,
         return {};
     }
     QRect characterRect(int offset) const override {
-        const QRect rect = pane()->characterRect(pane()->positionAtCharacter(offset));
+        const QRect rect = pane()->characterRect(pane()->characterIndex().positionAt(offset));
         return QRect(pane()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
     }
     int offsetAtPoint(const QPoint& point) const override {
         const QPoint local = pane()->viewport()->mapFromGlobal(point);
-        return pane()->characterOffsetOf(pane()->positionAt(local));
+        return pane()->characterIndex().offsetOf(pane()->positionAt(local));
     }
 
     // Selecting
@@ -82,8 +84,8 @@ class PaneAccessible : public QAccessibleWidget,
         pane()->select(pane()->caret(), pane()->caret());
     }
     void setSelection(int /*selectionIndex*/, int startOffset, int endOffset) override {
-        pane()->select(pane()->positionAtCharacter(startOffset),
-                       pane()->positionAtCharacter(endOffset));
+        pane()->select(pane()->characterIndex().positionAt(startOffset),
+                       pane()->characterIndex().positionAt(endOffset));
     }
     void setCursorPosition(int position) override { setSelection(0, position, position); }
     void scrollToSubstring(int startIndex, int /*endIndex*/) override {

@@ -2,6 +2,8 @@
 
 #include "whois/Text.h"
 
+#include <cstddef>
+
 namespace brenmar {
 
 // The encoding in which a pane line is shown. The line's bytes never change; only what the
@@ -14,9 +16,8 @@ enum class DisplayEncoding { Cp932, Utf8 };
 bool ShowsAsUtf8(TextView line);
 // True when the whole line is well-formed UTF-8, plain ASCII included.
 bool IsWellFormedUtf8(TextView line);
-
-inline DisplayEncoding DisplayEncodingOf(TextView line) {
-    return ShowsAsUtf8(line) ? DisplayEncoding::Utf8 : DisplayEncoding::Cp932;
-}
+// The length of the UTF-8 sequence that `lead` begins: 1 to 4, or 0 for a byte that begins
+// none (a continuation byte, C0, C1, F5 to FF). Its second byte may still rule it out.
+std::size_t Utf8SequenceLength(unsigned char lead);
 
 } // namespace brenmar

@@ -1,7 +1,8 @@
-#include "Unit1/PaneLine.h"
+#include "Unit1/pane/PaneLine.h"
 
+#include "panestore/DisplayEncoding.h"
+#include "panestore/PaneStore.h"
 #include "platform/Cp932.h"
-#include "whois/PaneStore.h"
 
 #include <algorithm>
 
@@ -37,17 +38,13 @@ class LineBuilder {
     ShownLine& line_;
 };
 
-// The length of the UTF-8 sequence led by `lead`.
-std::size_t Utf8Length(unsigned char lead) {
-    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
-
 // The characters of the well-formed UTF-8 `bytes` that end at or before `end`.
 std::size_t AddUtf8(LineBuilder& builder, TextView bytes, std::size_t end) {
     std::size_t at = 0;
     while (at < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[at]);
-        const std::size_t length = Utf8Length(lead);
+        // A well-formed line has no byte that leads nothing; such a byte would count alone.
+        const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(lead), 1);
         if (at + length > end) {
             break;
         }
@@ -88,7 +85,8 @@ std::size_t ShownLine::characterEnd(qsizetype column, TextView bytes, bool utf8)
         return byteAt.back();
     }
     const std::size_t start = byteAt[static_cast<std::size_t>(column)];
-    return start + (utf8 ? Utf8Length(static_cast<unsigned char>(bytes[start]))
+    return start + (utf8 ? std::max<std::size_t>(
+                               Utf8SequenceLength(static_cast<unsigned char>(bytes[start])), 1)
                          : Cp932CharacterLength(bytes, start));
 }
 

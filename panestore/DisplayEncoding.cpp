@@ -1,4 +1,4 @@
-#include "whois/DisplayEncoding.h"
+#include "panestore/DisplayEncoding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,30 +16,12 @@ bool IsContinuation(unsigned char byte) {
 // and code points above U+10FFFF.
 std::size_t SequenceLength(TextView line, std::size_t at) {
     const auto lead = static_cast<unsigned char>(line[at]);
-    std::size_t length = 0;
-    unsigned char secondLow = 0x80;
-    unsigned char secondHigh = 0xBF;
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) {
-            secondLow = 0xA0;
-        } else if (lead == 0xED) {
-            secondHigh = 0x9F;
-        }
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) {
-            secondLow = 0x90;
-        } else if (lead == 0xF4) {
-            secondHigh = 0x8F;
-        }
-    } else {
-        return 0;
+    const std::size_t length = Utf8SequenceLength(lead);
+    if (length <= 1) {
+        return length;
     }
+    const unsigned char secondLow = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char secondHigh = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
     if (line.size() - at < length) {
         return 0;
     }
@@ -72,6 +54,19 @@ std::size_t AsciiRunEnd(TextView line, std::size_t at) {
 }
 
 } // namespace
+
+std::size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    return lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+}
 
 bool IsWellFormedUtf8(TextView line) {
     for (std::size_t at = AsciiRunEnd(line, 0); at < line.size(); at = AsciiRunEnd(line, at)) {

@@ -2,7 +2,8 @@
 
 #include <QApplication>
 
-// The pane tests need a running application object for their widgets and the clipboard.
+// GoogleTest programs over widgets need a running application object for their widgets and the
+// clipboard.
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -1,6 +1,6 @@
-#include "Unit1/PaneSelectionData.h"
+#include "Unit1/pane/PaneSelectionData.h"
 
-#include "Unit1/PaneLine.h"
+#include "Unit1/pane/PaneLine.h"
 
 #include <utility>
 

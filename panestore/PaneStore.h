@@ -1,6 +1,7 @@
 #pragma once
 
-#include "whois/MappedArray.h"
+#include "panestore/MappedArray.h"
+#include "panestore/PaneChange.h"
 #include "whois/Text.h"
 
 #include <cstddef>
@@ -41,6 +42,9 @@ class PaneStore {
     // The last line whose bytes a change up to `to` touches.
     std::size_t lastLineOf(std::size_t to) const;
     bool shownAsUtf8(std::size_t line) const { return lineFlags_[line]; }
+
+    // Tells `listener` (or nobody) of every change from now on.
+    void setListener(PaneChangeListener* listener) { listener_ = listener; }
 
     // Replaces everything by `text` up to its first 0x00; nothing is left to undo or redo.
     void setText(TextView text);
@@ -98,8 +102,11 @@ class PaneStore {
     }
 
     enum class Origin { Arriving, Edited };
-    void replace(std::size_t from, std::size_t to, TextView bytes, const LineStates* restored,
-                 Origin origin);
+    // Returns the change with its lines; the caller names its cause.
+    PaneChange replace(std::size_t from, std::size_t to, TextView bytes, const LineStates* restored,
+                       Origin origin);
+    void changing(std::size_t from, std::size_t to);
+    void changed(PaneChange change, PaneChange::Cause cause);
     // The states of the lines from the one holding `from` to the last one `to` touches, their
     // starts counted from `from`.
     LineStates statesOf(std::size_t from, std::size_t to) const;
@@ -107,7 +114,8 @@ class PaneStore {
     std::size_t markOfLine(std::size_t line) const;
     bool tryMerge(std::size_t from, std::size_t to, TextView bytes);
     // Makes the last step of `steps` and records the step that takes it back on `inverses`.
-    std::size_t applyLast(std::vector<UndoStep>& steps, std::vector<UndoStep>& inverses);
+    std::size_t applyLast(std::vector<UndoStep>& steps, std::vector<UndoStep>& inverses,
+                          PaneChange::Cause cause);
 
     MappedArray<char> bytes_;
     std::size_t lineCount_ = 1;
@@ -120,6 +128,7 @@ class PaneStore {
     std::vector<bool> lineFlags_;
     std::vector<UndoStep> undo_;
     std::vector<UndoStep> redo_;
+    PaneChangeListener* listener_ = nullptr;
 };
 
 // Where the next CR LF at or after `from` begins, or TextView::npos.

@@ -1,21 +1,22 @@
 #pragma once
 
-#include "Unit1/PaneLine.h"
-#include "whois/PaneStore.h"
+#include "Unit1/pane/PaneCaret.h"
+#include "Unit1/pane/PaneCharacterIndex.h"
+#include "Unit1/pane/PaneKeys.h"
+#include "Unit1/pane/PaneLayout.h"
+#include "Unit1/pane/PanePosition.h"
+#include "panestore/PaneStore.h"
 #include "whois/Text.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
-#include <QKeySequence>
 #include <QMimeData>
 #include <QPoint>
 #include <QTextLayout>
 
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
-#include <variant>
 #include <vector>
 
 namespace brenmar {
@@ -33,17 +34,11 @@ namespace brenmar {
 // followed by " …", which stands for the rest it keeps. Long lines wrap, there is a vertical
 // scroll bar only, which counts lines; the wheel and the caret scroll by rows, so that a line
 // taller than the pane is read through. Tab moves the focus.
-class OutputPane : public QAbstractScrollArea {
+class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     Q_OBJECT
   public:
-    static constexpr std::size_t LongestShownLine = 64 * 1024;
-
-    // A place as the user sees it: a line and a position in the line's shown text.
-    struct Position {
-        int line = 0;
-        int column = 0;
-        friend bool operator==(const Position&, const Position&) = default;
-    };
+    static constexpr std::size_t LongestShownLine = PaneLayout::LongestShownLine;
+    using Position = PanePosition;
 
     explicit OutputPane(QWidget* parent = nullptr);
     ~OutputPane() override;
@@ -66,11 +61,11 @@ class OutputPane : public QAbstractScrollArea {
     bool isUndoAvailable() const { return store_.canUndo(); }
     bool isRedoAvailable() const { return store_.canRedo(); }
 
-    Position caret() const { return positionOf(caret_); }
-    Position anchor() const { return positionOf(anchor_); }
+    Position caret() const { return caret_.positionOf(caret_.offset()); }
+    Position anchor() const { return caret_.positionOf(caret_.anchor()); }
     // Selects from `anchor` to `caret`; equal places put the caret there.
     void select(Position anchor, Position caret);
-    bool hasSelection() const { return anchor_ != caret_; }
+    bool hasSelection() const { return caret_.hasSelection(); }
     // The selected characters as shown, lines joined by LF.
     QString selectedText() const;
     // Puts the selected bytes at `at`, as a drag within the pane does: moved, as one step to
@@ -78,12 +73,8 @@ class OutputPane : public QAbstractScrollArea {
     // selection itself, which only puts the caret there.
     bool dropSelectionAt(Position at, Qt::DropAction action);
 
-    // Character offsets over the whole shown text, lines joined by one character, for assistive
-    // technology; counted only when asked for.
-    int characterCount() const;
-    int characterOffsetOf(Position position) const;
-    Position positionAtCharacter(int offset) const;
-    QString shownText(int fromOffset, int toOffset) const;
+    // Character offsets over the whole shown text, for assistive technology.
+    const PaneCharacterIndex& characterIndex() const { return characters_; }
     QRect characterRect(Position position) const;
     Position positionAt(const QPoint& viewportPoint) const;
 
@@ -129,111 +120,84 @@ class OutputPane : public QAbstractScrollArea {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    struct LineView {
-        ShownLine shown;
-        QTextLayout layout;
-        int height = 0;
-    };
-    enum class Move {
-        Left,
-        Right,
-        WordLeft,
-        WordRight,
-        Up,
-        Down,
-        RowStart,
-        RowEnd,
-        Start,
-        End,
-        PageUp,
-        PageDown
-    };
-    struct ByteRange {
-        std::size_t from;
-        std::size_t to;
-    };
+    using ByteRange = PaneCaret::ByteRange;
+    using Move = PaneCaret::Move;
     static constexpr std::size_t NoOffset = static_cast<std::size_t>(-1);
     static constexpr ByteRange NoRange{NoOffset, NoOffset};
-    // What an edit needs to know of the pane before it; the characters it replaces (where they
-    // start, position -1 when no assistive technology listens) only for announcing it.
-    struct Before {
-        std::size_t lines;
-        // The lines the replaced bytes touch.
-        std::size_t firstLine;
-        std::size_t lastLine;
-        bool couldUndo;
-        int position;
-        QString removed;
+    // Whether an edit may join the undo step before it, as typing on does.
+    enum class Merge { No, Yes };
+    // Where the selection's anchor goes after an edit: after its new bytes, or before them.
+    enum class AnchorAfter { Inserted, Start };
+    // Whether the anchor goes with the caret, or stays and the selection grows.
+    enum class Anchor { Moves, Stays };
+    enum class Direction { Back, Forward };
+
+    // What the mouse is in the middle of.
+    struct Gesture {
+        // A press soon after a double click, near it, is a third click.
+        QElapsedTimer sinceDoubleClick;
+        QPoint doubleClickPoint;
+        QPoint pressPoint;
+        bool mayDrag = false;
+        bool selecting = false;
+        // A drag after a double click selects by words from this one.
+        bool selectingWords = false;
+        ByteRange doubleClickedWord{0, 0};
+        std::size_t dropOffset = NoOffset;
+        // The bytes a drag from the pane carries, while it runs.
+        ByteRange dragged = NoRange;
     };
 
-    LineView& lineView(std::size_t line) const;
-    QString decodedLine(std::size_t line) const;
-    const std::vector<int>& characterStarts() const;
-    void dropLayouts();
+    // Content
+    std::unique_ptr<QMimeData> selectionData() const;
+
+    // Showing
     int textWidth() const;
-    Position positionOf(std::size_t offset) const;
-    std::size_t offsetOf(Position position) const;
-    std::size_t offsetAt(const QPoint& viewportPoint) const;
-    // The bytes of the characters from column `from` of `fromLine` to column `to` of `toLine`.
-    ByteRange bytesBetween(Position from, Position to) const;
-    ByteRange selectedBytes() const;
+    int viewHeight() const;
     int lineTop(std::size_t line) const;
     QRect caretRect() const;
-
-    void moveCaret(Move move, bool keepAnchor);
-    // Where `move` takes a caret at `from`.
-    std::size_t movedFrom(std::size_t from, Move move) const;
+    std::size_t offsetAt(const QPoint& viewportPoint) const;
     bool followsEnd() const;
-    std::unique_ptr<QMimeData> selectionData() const;
-    void setCaret(std::size_t caret, bool keepAnchor);
-    void setSelection(std::size_t anchor, std::size_t caret);
-    void replace(ByteRange range, TextView bytes, bool mergeable, bool caretAfter = true);
-    void insertText(const QString& text, bool mergeable);
-    void deleteNext();
-    void deletePrevious();
-    void deleteWord(bool forward);
-    ByteRange wordAt(std::size_t offset) const;
-    void selectLineAt(std::size_t offset);
-    void pasteSelectionAt(const QPoint& viewportPoint);
-    void takeStep(PaneStore::Change change, std::size_t (PaneStore::*step)());
-    Before stateBefore(ByteRange replaced) const;
-    // What follows every edit; the edit's new bytes end at `insertedEnd`.
-    void afterChange(const Before& before, std::size_t insertedEnd);
-    void announceChange(const Before& before, std::size_t insertedEnd);
-    void updateCharacterStarts(const Before& before);
     void ensureCaretVisible();
-    void scrollTo(std::size_t line, int shift);
-    bool showsEndFrom(std::size_t line, int shift) const;
+    void scrollTo(PaneLayout::Top top);
     void scrollByRows(int rows);
     void updateScrollRange();
     void scheduleRefresh();
     void refresh();
     void restartBlink();
-    struct EditKey {
-        std::variant<QKeySequence::StandardKey, QKeyCombination> key;
-        void (*run)(OutputPane& pane);
-    };
-    struct MoveKey {
-        QKeySequence::StandardKey key;
-        Move move;
-        bool select;
-    };
-    static const std::vector<EditKey>& editKeys();
-    static const std::vector<MoveKey>& moveKeys();
-    bool handlesKey(QKeyEvent* event) const;
+
+    // Caret and editing
+    void setCaret(std::size_t caret, Anchor anchor);
+    void setSelection(std::size_t anchor, std::size_t caret);
+    void moveCaret(Move move, Anchor anchor);
+    void replace(ByteRange range, TextView bytes, Merge merge,
+                 AnchorAfter anchor = AnchorAfter::Inserted);
+    void insertText(const QString& text, Merge merge);
+    void deleteNext();
+    void deletePrevious();
+    void deleteWord(Direction direction);
+    void selectLineAt(std::size_t offset);
+
+    // The one path of every change: the store tells of each, whatever made it; the layouts and
+    // the character index follow it, the signals and assistive technology are told.
+    void storeChanging(std::size_t from, std::size_t to) override;
+    void storeChanged(const PaneChange& change) override;
+
+    // Keys
+    void runKey(const PaneKey& key, const QKeyEvent* event);
+
+    // Mouse, menu, drag and drop
+    void pasteSelectionAt(const QPoint& viewportPoint);
     void startDrag();
 
     PaneStore store_;
-    std::size_t caret_ = 0;
-    std::size_t anchor_ = 0;
-    // The x the caret keeps while moving up and down.
-    int wantedX_ = -1;
-    mutable std::unordered_map<std::size_t, std::unique_ptr<LineView>> layouts_;
-    mutable std::vector<int> characterStarts_;
+    PaneLayout layout_;
+    PaneCaret caret_;
+    PaneCharacterIndex characters_;
+    bool couldUndo_ = false;
     int layoutWidth_ = -1;
 
     QString preedit_;
-    QList<QTextLayout::FormatRange> preeditFormats_;
     int preeditCursor_ = 0;
 
     QBasicTimer blink_;
@@ -249,19 +213,7 @@ class OutputPane : public QAbstractScrollArea {
     int topShift_ = 0;
     // What the wheel turned by less than a notch.
     int wheelDelta_ = 0;
-
-    // A press soon after a double click, near it, is a third click.
-    QElapsedTimer sinceDoubleClick_;
-    QPoint doubleClickPoint_;
-    QPoint pressPoint_;
-    bool mayDrag_ = false;
-    bool selecting_ = false;
-    // A drag after a double click selects by words from this one.
-    bool selectingWords_ = false;
-    ByteRange doubleClickedWord_{0, 0};
-    std::size_t dropOffset_ = NoOffset;
-    // The bytes a drag from the pane carries, while it runs.
-    ByteRange dragged_ = NoRange;
+    Gesture gesture_;
 };
 
 } // namespace brenmar

@@ -1,6 +1,6 @@
-#include "whois/PaneStore.h"
+#include "panestore/PaneStore.h"
 
-#include "whois/DisplayEncoding.h"
+#include "panestore/DisplayEncoding.h"
 #include "whois/PaneText.h"
 
 #include <algorithm>
@@ -83,6 +83,9 @@ std::size_t PaneStore::lastLineOf(std::size_t to) const {
 }
 
 void PaneStore::setText(TextView text) {
+    changing(0, size());
+    const std::size_t oldSize = size();
+    const std::size_t oldLines = lineCount_;
     undo_.clear();
     redo_.clear();
     bytes_.clear();
@@ -92,13 +95,17 @@ void PaneStore::setText(TextView text) {
     markLines_.clear();
     markLines_.push_back(0);
     lineFlags_.assign(1, false);
-    replace(0, 0, text.substr(0, text.find('\0')), nullptr, Origin::Arriving);
+    PaneChange change = replace(0, 0, text.substr(0, text.find('\0')), nullptr, Origin::Arriving);
+    change.removed = oldSize;
+    change.linesRemoved = oldLines;
+    changed(change, PaneChange::Cause::Set);
 }
 
 void PaneStore::appendLines(const std::vector<Text>& lines) {
     if (lines.empty()) {
         return;
     }
+    changing(size(), size());
     std::size_t room = 0;
     for (const Text& line : lines) {
         room += line.size() + 2;
@@ -110,7 +117,8 @@ void PaneStore::appendLines(const std::vector<Text>& lines) {
     for (const Text& line : lines) {
         AppendLineBytes(added, EndsOpen(added), line);
     }
-    replace(size(), size(), TextView(added).substr(kept), nullptr, Origin::Arriving);
+    changed(replace(size(), size(), TextView(added).substr(kept), nullptr, Origin::Arriving),
+            PaneChange::Cause::Arrived);
 }
 
 PaneStore::LineStates PaneStore::statesOf(std::size_t from, std::size_t to) const {
@@ -133,12 +141,13 @@ void PaneStore::splice(std::size_t from, std::size_t to, TextView bytes, bool me
     if (from == to && bytes.empty()) {
         return;
     }
+    changing(from, to);
     redo_.clear();
     if (!(mergeable && tryMerge(from, to, bytes))) {
         undo_.push_back({from, Text(this->bytes().substr(from, to - from)), Text(bytes),
                          statesOf(from, to), mergeable});
     }
-    replace(from, to, bytes, nullptr, Origin::Edited);
+    changed(replace(from, to, bytes, nullptr, Origin::Edited), PaneChange::Cause::Edited);
 }
 
 // Typing on extends the step; deleting on backwards or forwards widens what it removed. The
@@ -193,23 +202,40 @@ bool PaneStore::tryMerge(std::size_t from, std::size_t to, TextView bytes) {
 }
 
 std::size_t PaneStore::undo() {
-    return applyLast(undo_, redo_);
+    return applyLast(undo_, redo_, PaneChange::Cause::Undone);
 }
 
 std::size_t PaneStore::redo() {
-    return applyLast(redo_, undo_);
+    return applyLast(redo_, undo_, PaneChange::Cause::Redone);
 }
 
-std::size_t PaneStore::applyLast(std::vector<UndoStep>& steps, std::vector<UndoStep>& inverses) {
+std::size_t PaneStore::applyLast(std::vector<UndoStep>& steps, std::vector<UndoStep>& inverses,
+                                 PaneChange::Cause cause) {
+    changing(steps.back().from, steps.back().from + steps.back().inserted.size());
     UndoStep step = std::move(steps.back());
     steps.pop_back();
     const std::size_t to = step.from + step.inserted.size();
     // The step that takes this one back holds the bytes and line states it replaces; it never
     // merges with typing that follows.
     UndoStep inverse{step.from, step.inserted, step.removed, statesOf(step.from, to), false};
-    replace(step.from, to, step.removed, &step.removedStates, Origin::Edited);
+    const PaneChange change =
+        replace(step.from, to, step.removed, &step.removedStates, Origin::Edited);
     inverses.push_back(std::move(inverse));
+    changed(change, cause);
     return step.from + step.removed.size();
+}
+
+void PaneStore::changing(std::size_t from, std::size_t to) {
+    if (listener_ != nullptr) {
+        listener_->storeChanging(from, to);
+    }
+}
+
+void PaneStore::changed(PaneChange change, PaneChange::Cause cause) {
+    if (listener_ != nullptr) {
+        change.cause = cause;
+        listener_->storeChanged(change);
+    }
 }
 
 namespace {
@@ -224,8 +250,8 @@ bool IsAscii(TextView bytes) {
 // The lines from the one holding `from` to the one holding `to` are the only ones whose bytes
 // change; the CR LF before and after them stays, so no line break outside them can appear or
 // go.
-void PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
-                        const LineStates* restored, Origin origin) {
+PaneChange PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
+                              const LineStates* restored, Origin origin) {
     const std::size_t first = lineOf(from);
     const std::size_t last = lastLineOf(to);
     const std::size_t firstStart = lineStart(first);
@@ -325,6 +351,8 @@ void PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
     }
     marks_.replace(markBefore + 1, markAfter, markedStarts.data(), markedStarts.size());
     markLines_.replace(markBefore + 1, markAfter, markedLines.data(), markedLines.size());
+    return {PaneChange::Cause::Edited, from,        to - from, bytes.size(), first,
+            last - first + 1,          flags.size()};
 }
 
 std::string PaneStore::fault() const {

@@ -1,0 +1,123 @@
+#include "Unit1/pane/PaneCharacterIndex.h"
+
+#include "panestore/PaneStore.h"
+
+#include <QAccessible>
+
+#include <algorithm>
+#include <utility>
+
+namespace brenmar {
+
+PaneCharacterIndex::PaneCharacterIndex(QObject* pane, const PaneStore& store, ShownLineOf shownLine,
+                                       PositionOf positionOf)
+    : pane_(pane), store_(store), shownLine_(std::move(shownLine)),
+      positionOf_(std::move(positionOf)) {}
+
+const std::vector<int>& PaneCharacterIndex::starts() const {
+    if (starts_.empty()) {
+        starts_.push_back(0);
+    }
+    starts_.reserve(store_.lineCount() + 1);
+    while (starts_.size() < store_.lineCount() + 1) {
+        const std::size_t line = starts_.size() - 1;
+        starts_.push_back(starts_.back() + static_cast<int>(shownLine_(line).size()) + 1);
+    }
+    return starts_;
+}
+
+int PaneCharacterIndex::count() const {
+    return starts().back() - 1;
+}
+
+int PaneCharacterIndex::offsetOf(PanePosition position) const {
+    return starts()[static_cast<std::size_t>(position.line)] + position.column;
+}
+
+PanePosition PaneCharacterIndex::positionAt(int offset) const {
+    const std::vector<int>& lineStarts = starts();
+    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end() - 1, offset);
+    const int line = std::max(static_cast<int>(after - lineStarts.begin()) - 1, 0);
+    const auto at = static_cast<std::size_t>(line);
+    return {line, std::clamp(offset - lineStarts[at], 0, lineStarts[at + 1] - lineStarts[at] - 1)};
+}
+
+QString PaneCharacterIndex::text(int fromOffset, int toOffset) const {
+    const std::vector<int>& lineStarts = starts();
+    QString text;
+    for (auto line = static_cast<std::size_t>(positionAt(fromOffset).line);
+         line < store_.lineCount() && lineStarts[line] - 1 < toOffset; ++line) {
+        QString shown = shownLine_(line);
+        int base = lineStarts[line];
+        if (line > 0) {
+            shown.prepend(u'\n');
+            --base;
+        }
+        const int start = std::max(fromOffset - base, 0);
+        const int end = std::min(toOffset - base, static_cast<int>(shown.size()));
+        if (end > start) {
+            text += QStringView(shown).mid(start, end - start);
+        }
+    }
+    return text;
+}
+
+void PaneCharacterIndex::changing(std::size_t from, std::size_t to) {
+    removedAt_ = -1;
+    removed_.clear();
+    if (QAccessible::isActive()) {
+        removedAt_ = offsetOf(positionOf_(from));
+        removed_ = text(removedAt_, offsetOf(positionOf_(to)));
+    }
+}
+
+// A change that reaches the last line leaves the starts from its first line on to be counted
+// when asked for, as arriving lines are; any other counts its own lines anew and moves the starts
+// after them by the difference, so that an edit never counts the whole pane again.
+void PaneCharacterIndex::update(const PaneChange& change) {
+    std::vector<int>& lineStarts = starts_;
+    const std::size_t lastLine = change.firstLine + change.linesRemoved - 1;
+    if (lineStarts.size() < lastLine + 2 ||
+        change.firstLine + change.linesInserted == store_.lineCount()) {
+        lineStarts.resize(std::min(lineStarts.size(), change.firstLine + 1));
+        return;
+    }
+    const std::size_t newLastLine = change.firstLine + change.linesInserted - 1;
+    std::vector<int> region;
+    int at = lineStarts[change.firstLine];
+    for (std::size_t line = change.firstLine; line <= newLastLine; ++line) {
+        at += static_cast<int>(shownLine_(line).size()) + 1;
+        region.push_back(at);
+    }
+    const int shift = at - lineStarts[lastLine + 1];
+    const auto firstAfter = static_cast<std::ptrdiff_t>(change.firstLine + 1);
+    lineStarts.erase(lineStarts.begin() + firstAfter,
+                     lineStarts.begin() + static_cast<std::ptrdiff_t>(lastLine + 2));
+    lineStarts.insert(lineStarts.begin() + firstAfter, region.begin(), region.end());
+    for (auto start = lineStarts.begin() + firstAfter + static_cast<std::ptrdiff_t>(region.size());
+         start != lineStarts.end(); ++start) {
+        *start += shift;
+    }
+}
+
+// Each kind of change goes by the event class that screen reader bridges read it from.
+void PaneCharacterIndex::announce(const PaneChange& change) {
+    if (removedAt_ < 0) {
+        return;
+    }
+    const QString inserted = text(removedAt_, offsetOf(positionOf_(change.from + change.inserted)));
+    if (removed_.isEmpty() && !inserted.isEmpty()) {
+        QAccessibleTextInsertEvent event(pane_, removedAt_, inserted);
+        QAccessible::updateAccessibility(&event);
+    } else if (!removed_.isEmpty() && inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(pane_, removedAt_, removed_);
+        QAccessible::updateAccessibility(&event);
+    } else if (!removed_.isEmpty()) {
+        QAccessibleTextUpdateEvent event(pane_, removedAt_, removed_, inserted);
+        QAccessible::updateAccessibility(&event);
+    }
+    removedAt_ = -1;
+    removed_.clear();
+}
+
+} // namespace brenmar
