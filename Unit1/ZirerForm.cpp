@@ -17,6 +17,7 @@
 #include "platform/RdapExchange.h"
 #include "platform/ServerListFolder.h"
 #include "platform/Settings.h"
+#include "rdap/RelatedLink.h"
 #include "servers/QueryHistoryFile.h"
 #include "servers/RegularFile.h"
 #include "servers/ServerList.h"
@@ -179,7 +180,6 @@ void TZirerForm::F1Click(QObject* /*Sender*/) {
 
 void TZirerForm::ToolButton13Click(QObject* /*Sender*/) {
     Info->setText({});
-    replyStarts_.clear();
 }
 
 void TZirerForm::CMarkClick(QObject* /*Sender*/) {
@@ -192,13 +192,19 @@ void TZirerForm::StopQueryExecute(QObject* /*Sender*/) {
 
 void TZirerForm::FollowReferral1Execute(QObject* /*Sender*/) {
     const std::optional<PaneReferral> found =
-        LastReferral(Info->bytes(), replyStarts_.newest().value_or(0));
+        LastReferral(Info->bytes(), Info->replyStarts().newest().value_or(0), FindServerLink);
     if (!found) {
         setStatusText("照会先が見つかりません");
-    } else if (!found->referral.followable()) {
-        setStatusText(found->referral.refusalText());
     } else {
-        FollowServer(found->referral.host);
+        InfoLinkActivated(Info, found->referral);
+    }
+}
+
+void TZirerForm::InfoLinkActivated(QObject* /*Sender*/, const Referral& link) {
+    if (link.followable()) {
+        FollowServer(link.host);
+    } else {
+        setStatusText(link.refusalText());
     }
 }
 
@@ -209,11 +215,11 @@ void TZirerForm::FollowServer(const Text& host) {
 }
 
 void TZirerForm::PreviousReply1Execute(QObject* /*Sender*/) {
-    moveToReply(replyStarts_.before(static_cast<std::size_t>(Info->caret().line)));
+    moveToReply(Info->replyStarts().before(static_cast<std::size_t>(Info->caret().line)));
 }
 
 void TZirerForm::NextReply1Execute(QObject* /*Sender*/) {
-    moveToReply(replyStarts_.after(static_cast<std::size_t>(Info->caret().line)));
+    moveToReply(Info->replyStarts().after(static_cast<std::size_t>(Info->caret().line)));
 }
 
 void TZirerForm::moveToReply(std::optional<std::size_t> line) {
@@ -253,7 +259,7 @@ void TZirerForm::appendLines(const std::vector<Text>& lines) {
 }
 
 void TZirerForm::querySent(const Text& query) {
-    replyStarts_.mark(LineOfNextAppend(Info->bytes(), static_cast<std::size_t>(Info->lineCount())));
+    Info->markReplyStart();
     InputDataRecall->recordSent(query);
 }
 

@@ -2,7 +2,7 @@
 
 #include "servers/ServerList.h"
 #include "whois/ExchangeWindow.h"
-#include "whois/ReplyStarts.h"
+#include "whois/Referral.h"
 #include "whois/SocketApi.h"
 #include "whois/WhoisExchange.h"
 
@@ -115,6 +115,9 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     // Ctrl+J: asks the server that the newest reply's last referral names, or says in the status
     // bar why not.
     void FollowReferral1Execute(QObject* Sender);
+    // Ctrl+click on a link in the pane, or its context menu's item: asks the server the link
+    // names, or says in the status bar why not.
+    void InfoLinkActivated(QObject* Sender, const Referral& link);
     // Puts `host` into the server box, its list unchanged, and starts the query again with the
     // query box's text, as Enter does.
     void FollowServer(const Text& host);
@@ -158,8 +161,6 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     // Where every change to the list is written.
     std::string korvanePath_;
     std::unique_ptr<StandardEditActions> editActions_;
-    // Where each reply in the pane began; Clear forgets them.
-    ReplyStarts replyStarts_;
 };
 
 // The main window of the running program, set by the start-up.

@@ -17,6 +17,7 @@
 #include "platform/LogoImage.h"
 #include "platform/NamedComboBoxAccessible.h"
 #include "platform/Settings.h"
+#include "rdap/RelatedLink.h"
 #include "resources/BuiltInPictures.h"
 
 #include <QComboBox>
@@ -120,6 +121,7 @@ void TZirerForm::buildLayout() {
 
     Info = new OutputPane;
     Info->setObjectName(QStringLiteral("Info"));
+    Info->setLinkFinder(FindServerLink);
     Info->setText(Text(ProductName) + "\r\n");
     // The caret starts at the end, so that the pane follows the first reply as it arrives.
     const OutputPane::Position end{Info->lineCount() - 1, 0};
@@ -301,6 +303,9 @@ void TZirerForm::bindHandlers() {
     connect(ToolButton13, &QToolButton::clicked, this,
             Guarded([this] { ToolButton13Click(ToolButton13); }));
     connect(CMark, &LogoImage::clicked, this, Guarded([this] { CMarkClick(CMark); }));
+    connect(Info, &OutputPane::linkActivated, this, [this](const Referral& link) {
+        GuardEvent([&] { InfoLinkActivated(Info, link); });
+    });
     connect(FollowReferral1, &QAction::triggered, this,
             Guarded([this] { FollowReferral1Execute(FollowReferral1); }));
     connect(PreviousReply1, &QAction::triggered, this,

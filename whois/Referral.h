@@ -10,12 +10,13 @@ namespace brenmar {
 
 // A line of a reply that names the next server to ask: IANA's "refer:" and "whois:", a
 // registry's "Registrar WHOIS Server:" and "Whois Server:", a regional registry's
-// "ReferralServer: whois://host[:port]".
+// "ReferralServer: whois://host[:port]"; or, in an RDAP answer, a related link to another RDAP
+// service, whose `host` is then that service's base URL.
 struct Referral {
-    enum class Scheme { None, Whois, RWhois };
+    enum class Scheme { None, Whois, RWhois, Rdap };
     static constexpr int WhoisPort = 43;
 
-    // The host name's bytes in the line: [hostBegin, hostEnd).
+    // The host name's bytes in the line, or an RDAP link's address: [hostBegin, hostEnd).
     std::size_t hostBegin = 0;
     std::size_t hostEnd = 0;
     Text host;
@@ -23,8 +24,11 @@ struct Referral {
     int port = WhoisPort;
     Scheme scheme = Scheme::None;
 
-    // Only a whois server on port 43 is asked: the exchange speaks nothing else.
-    bool followable() const { return port == WhoisPort && scheme != Scheme::RWhois; }
+    // Only a whois server on port 43 is asked, or an RDAP service: the exchanges speak nothing
+    // else.
+    bool followable() const {
+        return scheme == Scheme::Rdap || (port == WhoisPort && scheme != Scheme::RWhois);
+    }
     // Why a referral that is not followable is not followed, as the status bar says it (UTF-8);
     // empty for one that is.
     std::string refusalText() const;

@@ -55,7 +55,8 @@ std::size_t LineOfNextAppend(TextView paneText, std::size_t lineCount) {
     return endsOpen ? lineCount : lineCount - 1;
 }
 
-std::optional<PaneReferral> LastReferral(TextView paneText, std::size_t fromLine) {
+std::optional<PaneReferral> LastReferral(TextView paneText, std::size_t fromLine,
+                                         ReferralFinder find) {
     std::size_t begin = 0;
     for (std::size_t line = 0; line < fromLine; ++line) {
         const std::size_t end = paneText.find(LineBreak, begin);
@@ -67,7 +68,7 @@ std::optional<PaneReferral> LastReferral(TextView paneText, std::size_t fromLine
     std::optional<PaneReferral> last;
     for (std::size_t line = fromLine;; ++line) {
         const std::size_t end = std::min(paneText.find(LineBreak, begin), paneText.size());
-        if (std::optional<Referral> found = FindReferral(paneText.substr(begin, end - begin))) {
+        if (std::optional<Referral> found = find(paneText.substr(begin, end - begin))) {
             last = PaneReferral{line, std::move(*found)};
         }
         if (end == paneText.size()) {

@@ -46,8 +46,12 @@ struct PaneReferral {
     friend bool operator==(const PaneReferral&, const PaneReferral&) = default;
 };
 
+// What finds the referral in one line: FindReferral, or a finder that knows more kinds of line.
+using ReferralFinder = std::optional<Referral> (*)(TextView line);
+
 // The last referral of the pane's text (lines separated by CR LF) from line `fromLine` on, or
 // none: the referral of the newest reply when `fromLine` is where that reply began.
-std::optional<PaneReferral> LastReferral(TextView paneText, std::size_t fromLine);
+std::optional<PaneReferral> LastReferral(TextView paneText, std::size_t fromLine,
+                                         ReferralFinder find = FindReferral);
 
 } // namespace brenmar

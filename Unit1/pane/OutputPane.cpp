@@ -213,6 +213,44 @@ QRect OutputPane::caretRect() const {
     return QRect(Margin + x, lineTop(line) + rowTop, 1, rowHeight);
 }
 
+void OutputPane::setLinkFinder(PaneLayout::LinkFinder finder) {
+    layout_.setLinkFinder(finder);
+    viewport()->update();
+}
+
+std::optional<Referral> OutputPane::linkAt(const QPoint& point) const {
+    const auto [line, y] = layout_.lineAt(static_cast<std::size_t>(verticalScrollBar()->value()),
+                                          Margin - topShift_, point.y());
+    const PaneLayout::Line& view = layout_.line(line);
+    if (!view.link || point.y() < y || point.y() >= y + view.height) {
+        return std::nullopt;
+    }
+    // Only a point on the link's characters, not beside the line's end.
+    const QTextLine row = PaneLayout::RowUnder(view.layout, point.y() - y);
+    const qreal x = point.x() - Margin;
+    if (!row.isValid() || x < 0 || x >= row.naturalTextWidth()) {
+        return std::nullopt;
+    }
+    const int column = row.xToCursor(x, QTextLine::CursorOnCharacter);
+    if (column < view.linkFrom || column >= view.linkTo) {
+        return std::nullopt;
+    }
+    return view.link;
+}
+
+QTextLayout::FormatRange OutputPane::linkFormat(const PaneLayout::Line& view) const {
+    QTextLayout::FormatRange range;
+    range.start = static_cast<int>(view.linkFrom);
+    range.length = static_cast<int>(view.linkTo - view.linkFrom);
+    range.format.setFontUnderline(true);
+    range.format.setForeground(palette().link());
+    return range;
+}
+
+void OutputPane::markReplyStart() {
+    replyStarts_.mark(LineOfNextAppend(store_.bytes(), store_.lineCount()));
+}
+
 std::size_t OutputPane::offsetAt(const QPoint& point) const {
     const auto [line, y] = layout_.lineAt(static_cast<std::size_t>(verticalScrollBar()->value()),
                                           Margin - topShift_, point.y());
@@ -341,6 +379,9 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
             const PaneLayout::Line& view = layout_.line(line);
             const int at = static_cast<int>(line);
             QList<QTextLayout::FormatRange> selected;
+            if (view.link) {
+                selected << linkFormat(view);
+            }
             if (selection && at >= from.line && at <= to.line) {
                 QTextLayout::FormatRange range;
                 range.start = at == from.line ? from.column : 0;
@@ -576,6 +617,12 @@ void OutputPane::storeChanging(std::size_t from, std::size_t to) {
 
 void OutputPane::storeChanged(const PaneChange& change) {
     layout_.forget(change);
+    if (change.cause == PaneChange::Cause::Set) {
+        replyStarts_.clear();
+    } else if (change.cause != PaneChange::Cause::Arrived) {
+        // Arriving lines only add to the end, where a mark may wait for a reply's first line.
+        replyStarts_.splice(change.firstLine, change.linesRemoved, change.linesInserted);
+    }
     characters_.update(change);
     if (change.cause == PaneChange::Cause::Arrived) {
         // A caret the user left at the end stays at the end; arriving lines are put on screen
@@ -693,6 +740,12 @@ void OutputPane::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint point = event->position().toPoint();
+    if (event->modifiers() == Qt::ControlModifier) {
+        if (const std::optional<Referral> link = linkAt(point)) {
+            emit linkActivated(*link);
+            return;
+        }
+    }
     const std::size_t offset = offsetAt(point);
     const bool tripleClick =
         gesture_.sinceDoubleClick.isValid() &&
@@ -794,6 +847,11 @@ void OutputPane::pasteSelectionAt(const QPoint& viewportPoint) {
 
 void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
+    if (const std::optional<Referral> link = linkAt(event->pos())) {
+        QAction* follow = menu.addAction(QStringLiteral("このサーバーに問い合わせる"));
+        connect(follow, &QAction::triggered, this, [this, link] { emit linkActivated(*link); });
+        menu.addSeparator();
+    }
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
     const EditState state{hasSelection(), !isEmpty(), isUndoAvailable(), isRedoAvailable(),
                           clipboard != nullptr && clipboard->hasText()};

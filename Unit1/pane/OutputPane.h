@@ -6,6 +6,8 @@
 #include "Unit1/pane/PaneLayout.h"
 #include "Unit1/pane/PanePosition.h"
 #include "panestore/PaneStore.h"
+#include "whois/Referral.h"
+#include "whois/ReplyStarts.h"
 #include "whois/Text.h"
 
 #include <QAbstractScrollArea>
@@ -17,6 +19,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace brenmar {
@@ -80,6 +83,16 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // Servers that lines name are shown as links, found by `finder` in each shown line's bytes.
+    void setLinkFinder(PaneLayout::LinkFinder finder);
+    // The link under a point of the view, if any.
+    std::optional<Referral> linkAt(const QPoint& viewportPoint) const;
+
+    // A reply begins at the line the next appended line becomes. The marks follow the lines
+    // through every edit, undo and redo; new text (Clear) forgets them.
+    void markReplyStart();
+    const ReplyStarts& replyStarts() const { return replyStarts_; }
+
   public slots:
     void cut();
     void copy();
@@ -96,6 +109,8 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     void selectionChanged();
     void undoAvailable(bool available);
     void lineCountChanged(int lines);
+    // Ctrl+click on a link, or the context menu's item on it: the user asks the server it names.
+    void linkActivated(const brenmar::Referral& link);
 
   protected:
     bool event(QEvent* event) override;
@@ -157,6 +172,7 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     int lineTop(std::size_t line) const;
     QRect caretRect() const;
     std::size_t offsetAt(const QPoint& viewportPoint) const;
+    QTextLayout::FormatRange linkFormat(const PaneLayout::Line& view) const;
     bool followsEnd() const;
     void ensureCaretVisible();
     void scrollTo(PaneLayout::Top top);
@@ -194,6 +210,7 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     PaneLayout layout_;
     PaneCaret caret_;
     PaneCharacterIndex characters_;
+    ReplyStarts replyStarts_;
     bool couldUndo_ = false;
     int layoutWidth_ = -1;
 

@@ -32,7 +32,15 @@ const PaneLayout::Line& PaneLayout::line(std::size_t line) const {
     slot = std::make_unique<Line>();
     Line& view = *slot;
     const bool utf8 = store_.shownAsUtf8(line);
-    view.shown = ShowLine(store_.line(line), utf8, LongestShownLine);
+    const TextView bytes = store_.line(line);
+    view.shown = ShowLine(bytes, utf8, LongestShownLine);
+    if (findLink_ != nullptr && bytes.size() <= LongestShownLine) {
+        view.link = findLink_(bytes);
+        if (view.link) {
+            view.linkFrom = view.shown.columnAt(view.link->hostBegin);
+            view.linkTo = view.shown.columnAt(view.link->hostEnd);
+        }
+    }
     view.layout.setText(view.shown.text);
     view.layout.setFont(font_);
     QTextOption option;
@@ -67,6 +75,11 @@ QString PaneLayout::shownLine(std::size_t line) const {
 
 void PaneLayout::setFont(const QFont& font) {
     font_ = font;
+    forgetAll();
+}
+
+void PaneLayout::setLinkFinder(LinkFinder find) {
+    findLink_ = find;
     forgetAll();
 }
 

@@ -10,7 +10,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -33,6 +35,43 @@ int CaretLine(const TZirerForm& w) {
     return w.Info->caret().line;
 }
 
+// The middle of the first character of the last shown `text` in the pane, in its view.
+QPoint PointOn(const OutputPane& pane, const QString& text) {
+    for (int line = pane.lineCount() - 1; line >= 0; --line) {
+        const qsizetype column = pane.shownLine(line).indexOf(text);
+        if (column >= 0) {
+            return pane.characterRect({line, static_cast<int>(column)}).center();
+        }
+    }
+    return {-1, -1};
+}
+
+// Opens the pane's context menu at `point` and chooses `item` from inside its loop; the items
+// the menu offered.
+QStringList ChooseFromContextMenu(OutputPane& pane, const QPoint& point, const QString& item) {
+    QStringList offered;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            return;
+        }
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            offered << action->text();
+            if (action->text() == item) {
+                chosen = action;
+            }
+        }
+        menu->close();
+        if (chosen != nullptr) {
+            chosen->trigger();
+        }
+    });
+    QContextMenuEvent request(QContextMenuEvent::Mouse, point, pane.viewport()->mapToGlobal(point));
+    QApplication::sendEvent(pane.viewport(), &request);
+    return offered;
+}
+
 } // namespace
 
 class ReferralWindowTest : public QObject {
@@ -44,6 +83,7 @@ class ReferralWindowTest : public QObject {
     void referralToAnotherPortIsShownNotFollowed_data();
     void referralToAnotherPortIsShownNotFollowed();
     void altDownInTheServerBoxStillDropsItsList();
+    void ctrlClickAndTheContextMenuFollowTheLink();
 
   private:
     std::unique_ptr<ExecutableFolderForTest> folder_;
@@ -100,6 +140,26 @@ void ReferralWindowTest::ctrlJAsksTheReferredServerThenAltUpDownMoveBetweenRepli
     QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier); // nothing below the newest reply
     QCOMPARE(CaretLine(*w), 5);
 
+    // A hand edit above a reply's start, and its undo, keep the mark on the reply's first line.
+    w->Info->select({2, 0}, {3, 0});
+    w->Info->deleteSelection();
+    QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(CaretLine(*w), 4);
+    QCOMPARE(w->Info->shownLine(4), U("domain: example"));
+    w->Info->undo();
+    w->Info->select({2, 0}, {2, 0});
+    QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(CaretLine(*w), 5);
+    // Removing the reply's first line moves its mark to the next line.
+    w->Info->select({5, 0}, {6, 0});
+    w->Info->deleteSelection();
+    w->Info->select({0, 0}, {0, 0});
+    QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(CaretLine(*w), 1);
+    QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(CaretLine(*w), 5);
+    QCOMPARE(w->Info->shownLine(5), U("status: active"));
+
     // Clear forgets where the replies began: Ctrl+J finds nothing to follow.
     QTest::mouseClick(w->ToolButton13, Qt::LeftButton);
     QTest::keyClick(w->Info, Qt::Key_J, Qt::ControlModifier);
@@ -134,6 +194,15 @@ void ReferralWindowTest::referralToAnotherPortIsShownNotFollowed() {
     QCOMPARE(w->ServerList->currentText(), Latin1(server.address()));
     QTest::qWait(100);
     QCOMPARE(w->Sb->currentMessage(), status); // no query started
+
+    // The host is a link all the same; Ctrl+click on it says why it is not followed.
+    w->Sb->clearMessage();
+    const QString host = QString::fromLatin1(line).section(QStringLiteral("://"), 1).section(QLatin1Char(':'), 0, 0);
+    const QPoint link = PointOn(*w->Info, host);
+    QVERIFY(w->Info->linkAt(link).has_value());
+    QTest::mouseClick(w->Info->viewport(), Qt::LeftButton, Qt::ControlModifier, link);
+    QCOMPARE(w->Sb->currentMessage(), status);
+    QCOMPARE(w->ServerList->currentText(), Latin1(server.address()));
 }
 
 void ReferralWindowTest::altDownInTheServerBoxStillDropsItsList() {
@@ -143,6 +212,48 @@ void ReferralWindowTest::altDownInTheServerBoxStillDropsItsList() {
     QTest::keyClick(w->ServerList, Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(w->ServerList->view()->isVisible());
     w->ServerList->hidePopup();
+}
+
+void ReferralWindowTest::ctrlClickAndTheContextMenuFollowTheLink() {
+    LoopbackWhoisServer third({ReadQuery(), Send("domain: example\r\n")}, ServerEnd::Close,
+                              ServerPort::Whois);
+    SKIP_UNLESS(third.listening(), "port 43 on loopback needs root");
+    LoopbackWhoisServer second({ReadQuery(), Send("Whois Server: " + third.address() + "\r\n")},
+                               ServerEnd::Close, ServerPort::Whois);
+    SKIP_UNLESS(second.listening(), "port 43 on loopback needs root");
+    LoopbackWhoisServer first(
+        {ReadQuery(), Send("Registrar WHOIS Server: " + second.address() + "\r\nremarks: x\r\n")},
+        ServerEnd::Close, ServerPort::Whois);
+    SKIP_UNLESS(first.listening(), "port 43 on loopback needs root");
+    auto w = ShownWindow();
+    AskServer(*w, Latin1(first.address()), U("example.jp"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), U("Disconneted"), Patience);
+
+    // A click without Ctrl only puts the caret there; Ctrl+click beside the line's end is no
+    // click on the link.
+    const QPoint link = PointOn(*w->Info, Latin1(second.address()));
+    QTest::mouseClick(w->Info->viewport(), Qt::LeftButton, Qt::NoModifier, link);
+    QTest::mouseClick(w->Info->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(w->Info->viewport()->width() - 8, link.y()));
+    QTest::qWait(100);
+    QCOMPARE(w->ServerList->currentText(), Latin1(first.address()));
+    QCOMPARE(ChooseFromContextMenu(*w->Info, QPoint(w->Info->viewport()->width() - 8, link.y()),
+                                   U("このサーバーに問い合わせる"))
+                 .contains(U("このサーバーに問い合わせる")),
+             false);
+
+    QTest::mouseClick(w->Info->viewport(), Qt::LeftButton, Qt::ControlModifier, link);
+    QTRY_COMPARE_WITH_TIMEOUT(second.done(), true, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), U("Disconneted"), Patience);
+    QCOMPARE(Bytes(second.query()), QByteArray("example.jp\r\n"));
+    QCOMPARE(w->ServerList->currentText(), Latin1(second.address()));
+
+    const QStringList offered = ChooseFromContextMenu(
+        *w->Info, PointOn(*w->Info, Latin1(third.address())), U("このサーバーに問い合わせる"));
+    QCOMPARE(offered.value(0), U("このサーバーに問い合わせる"));
+    QTRY_COMPARE_WITH_TIMEOUT(third.done(), true, Patience);
+    QCOMPARE(Bytes(third.query()), QByteArray("example.jp\r\n"));
+    QCOMPARE(w->ServerList->currentText(), Latin1(third.address()));
 }
 
 int main(int argc, char** argv) {

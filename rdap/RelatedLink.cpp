@@ -1,0 +1,112 @@
+#include "rdap/RelatedLink.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace brenmar {
+namespace {
+
+// The line AnswerLines writes for a link: "リンク (rel, type): href", indented by blanks.
+constexpr std::string_view LinkLabel = "\xE3\x83\xAA\xE3\x83\xB3\xE3\x82\xAF (";
+constexpr std::string_view KindsEnd = "): ";
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+// Whether `path` (after the object type's "/") is one object's name: a single non-empty
+// segment, or for "ip/" an address and optionally its prefix length.
+bool IsObjectPath(std::string_view type, std::string_view path) {
+    const auto segments = std::count(path.begin(), path.end(), '/') + 1;
+    const bool emptySegment = path.empty() || path.back() == '/' || path.find("//") != path.npos;
+    return !emptySegment && (segments == 1 || (type == "ip/" && segments == 2));
+}
+
+} // namespace
+
+std::optional<std::string> RdapBaseUrl(std::string_view href) {
+    std::size_t authority = 0;
+    if (StartsWithIgnoringCase(href, "https://")) {
+        authority = 8;
+    } else if (StartsWithIgnoringCase(href, "http://")) {
+        authority = 7;
+    } else {
+        return std::nullopt;
+    }
+    if (href.find_first_of("?# \t") != href.npos) {
+        return std::nullopt;
+    }
+    const std::size_t pathStart = href.find('/', authority);
+    if (pathStart == href.npos || pathStart == authority) {
+        return std::nullopt;
+    }
+    static constexpr std::array<std::string_view, 5> Types = {"domain/", "nameserver/",
+                                                              "entity/", "autnum/", "ip/"};
+    // The object path is the last one in the address: a base URL may itself hold such a word.
+    std::optional<std::size_t> best;
+    for (const std::string_view type : Types) {
+        for (std::size_t at = href.find(type, pathStart); at != href.npos;
+             at = href.find(type, at + 1)) {
+            if (href[at - 1] == '/' && IsObjectPath(type, href.substr(at + type.size())) &&
+                (!best || at > *best)) {
+                best = at;
+            }
+        }
+    }
+    if (!best) {
+        return std::nullopt;
+    }
+    return std::string(href.substr(0, *best));
+}
+
+std::optional<Referral> FindRdapLink(TextView line) {
+    std::size_t start = line.find_first_not_of(' ');
+    if (start == line.npos || line.substr(start).substr(0, LinkLabel.size()) != LinkLabel) {
+        return std::nullopt;
+    }
+    start += LinkLabel.size();
+    const std::size_t kindsEnd = line.find(KindsEnd, start);
+    if (kindsEnd == line.npos) {
+        return std::nullopt;
+    }
+    // The kinds are the rel, then the media type when the link gives one.
+    const std::string_view kinds = line.substr(start, kindsEnd - start);
+    const std::size_t comma = kinds.find(", ");
+    const std::string_view rel = kinds.substr(0, comma);
+    const std::string_view type = comma == kinds.npos ? "" : kinds.substr(comma + 2);
+    if (rel != "related" || (!type.empty() && !EqualIgnoringCase(type, "application/rdap+json"))) {
+        return std::nullopt;
+    }
+    const std::size_t hrefBegin = kindsEnd + KindsEnd.size();
+    std::size_t hrefEnd = line.size();
+    if (hrefEnd > hrefBegin && line[hrefEnd - 1] == '\r') {
+        --hrefEnd;
+    }
+    std::optional<std::string> base = RdapBaseUrl(line.substr(hrefBegin, hrefEnd - hrefBegin));
+    if (!base) {
+        return std::nullopt;
+    }
+    Referral link;
+    link.hostBegin = hrefBegin;
+    link.hostEnd = hrefEnd;
+    link.host = std::move(*base);
+    link.scheme = Referral::Scheme::Rdap;
+    return link;
+}
+
+std::optional<Referral> FindServerLink(TextView line) {
+    if (std::optional<Referral> referral = FindReferral(line)) {
+        return referral;
+    }
+    return FindRdapLink(line);
+}
+
+} // namespace brenmar
