@@ -66,6 +66,23 @@ class RdapWindowTest : public QObject {
         QVERIFY(PaneHolds(*window_, "該当するデータがありません\r\nエラーコード: 404"));
     }
 
+    void relatedLinkFollowedAsksTheRegistrarsService() {
+        AskServer(*window_, service_->url("related/"), QStringLiteral("example.com"));
+        QVERIFY(WaitForStatus(*window_, QStringLiteral("Disconneted")));
+        const QString link = service_->url("ok/registrar/domain/example.com");
+        QVERIFY(PaneHolds(*window_, "リンク (related, application/rdap+json): " +
+                                        link.toStdString()));
+        QVERIFY(window_->Info->linkAt(PointOn(*window_->Info, link)).has_value());
+        // Nothing is asked until the user asks.
+        QTest::qWait(200);
+        QCOMPARE(window_->ServerList->currentText(), service_->url("related/"));
+
+        QTest::keyClick(window_->InputData, Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(window_->ServerList->currentText(), service_->url("ok/registrar/"));
+        QVERIFY(WaitForStatus(*window_, QStringLiteral("Disconneted")));
+        QVERIFY(PaneHolds(*window_, "RDAP 問い合わせ先: " + link.toStdString()));
+    }
+
     void handleWithoutUrlNamesTheKinds() {
         AskServer(*window_, QStringLiteral("rdap"), QStringLiteral("XXXX-ARIN"));
         QVERIFY(window_->Sb->currentMessage().startsWith(

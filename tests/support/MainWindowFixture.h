@@ -75,6 +75,17 @@ class StatusLog {
     QMetaObject::Connection connection_;
 };
 
+// The middle of the first character of the last shown `text` in the pane, in its view.
+inline QPoint PointOn(const OutputPane& pane, const QString& text) {
+    for (int line = pane.lineCount() - 1; line >= 0; --line) {
+        const qsizetype column = pane.shownLine(line).indexOf(text);
+        if (column >= 0) {
+            return pane.characterRect({line, static_cast<int>(column)}).center();
+        }
+    }
+    return {-1, -1};
+}
+
 inline bool PaneHolds(const TZirerForm& w, TextView bytes) {
     return w.Info->text().find(bytes) != Text::npos;
 }

@@ -15,6 +15,7 @@ standard input closes or --lifetime seconds pass. "good" presents a certificate 
   /huge/...        200, 64 MiB and one byte, with no length given
   /slow/...        200, a few bytes, then nothing for up to --lifetime seconds
   /files/NAME      200, the file NAME of --files
+  /related/...     200, a domain answer whose registrar links to the RDAP service at /ok/registrar/
 Every request is logged to standard error as "GET path accept"."""
 
 import argparse
@@ -30,6 +31,9 @@ import time
 
 SMALL_ANSWER = (b'{"objectClassName":"domain","ldhName":"example.com",'
                 b'"events":[{"eventAction":"registration","eventDate":"1995-08-14T04:00:00Z"}]}')
+RELATED_ANSWER = (b'{"objectClassName":"domain","ldhName":"%s","entities":[{"objectClassName":'
+                  b'"entity","roles":["registrar"],"links":[{"rel":"related",'
+                  b'"type":"application/rdap+json","href":"%s"}]}]}')
 ERROR_404 = (b'{"errorCode":404,"title":"Not Found",'
              b'"description":["The object does not exist."]}')
 
@@ -115,6 +119,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             # Nothing more; the client gives up, or the server's life ends (the thread is a
             # daemon's).
             time.sleep(self.lifetime)
+        elif kind == "related":
+            name = parts[-1]
+            link = "https://127.0.0.1:%d/ok/registrar/domain/%s" % (port, name)
+            self.send(200, RELATED_ANSWER % (name.encode(), link.encode()))
         elif kind == "files" and self.files:
             path = os.path.join(self.files, os.path.basename(rest))
             if os.path.isfile(path):

@@ -35,17 +35,6 @@ int CaretLine(const TZirerForm& w) {
     return w.Info->caret().line;
 }
 
-// The middle of the first character of the last shown `text` in the pane, in its view.
-QPoint PointOn(const OutputPane& pane, const QString& text) {
-    for (int line = pane.lineCount() - 1; line >= 0; --line) {
-        const qsizetype column = pane.shownLine(line).indexOf(text);
-        if (column >= 0) {
-            return pane.characterRect({line, static_cast<int>(column)}).center();
-        }
-    }
-    return {-1, -1};
-}
-
 // Opens the pane's context menu at `point` and chooses `item` from inside its loop; the items
 // the menu offered.
 QStringList ChooseFromContextMenu(OutputPane& pane, const QPoint& point, const QString& item) {
