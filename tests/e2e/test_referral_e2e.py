@@ -1,6 +1,7 @@
 """The real executable under Xvfb, driven with real key presses: Ctrl+J asks the server that a
 reply's referral names, with the same query; Alt+Up and Alt+Down move between the two replies;
-Up in the query box recalls the query sent, also after a restart."""
+Up in the query box recalls the query sent, also after a restart; a real Ctrl+click on the
+referral's host name, shown as a link, asks that server."""
 
 import os
 import sys
@@ -13,6 +14,25 @@ from testrun import main, needs_root  # noqa: E402
 from xsession import XSession, wait_until  # noqa: E402
 
 QUERY = "example.jp"
+
+
+def link_underline(before, after):
+    """Where a link's underline is on the screen: the lowest run of one coloured (not grey)
+    pixel along a row among the pixels that changed from `before` to `after`, as (x, y) of its
+    start, or None. (The focus frame of the query box, above the pane, changes too.)"""
+    best = None
+    for y, (old, new) in enumerate(zip(before, after)):
+        run_start, run_colour = None, None
+        for x in range(0, len(new) // 3 + 1):
+            colour = new[x * 3:x * 3 + 3] if x < len(new) // 3 else None
+            coloured = (colour is not None and colour != old[x * 3:x * 3 + 3]
+                        and max(colour) - min(colour) > 60)
+            if coloured and colour == run_colour:
+                continue
+            if run_start is not None and x - run_start >= 30:
+                best = (run_start, y)
+            run_start, run_colour = (x, colour) if coloured else (None, None)
+    return best
 
 
 @needs_root()
@@ -60,6 +80,25 @@ class ReferralEndToEnd(ProgramTestCase):
                 self.main_window(x)
                 x.key("Tab", "Tab")
                 self.assertEqual(self.copied(x, "Up", "ctrl+a"), QUERY)
+
+    def test_ctrl_click_on_the_referral_link_asks_its_server(self):
+        with (LoopbackWhoisServer(b"domain: second\r\n") as second,
+              LoopbackWhoisServer(b"Whois Server: %s\r\nremarks: none\r\n" % second.host.encode())
+              as first, XSession() as x):
+            with self.running(x):
+                self.main_window(x)
+                before = x.pixels()
+                if before is None:
+                    self.skipTest("no screen capture (ImageMagick's import)")
+                self.ask(x, first.host, QUERY)
+                self.assertTrue(first.done.wait(20), "the first server saw no exchange")
+                underline = wait_until(lambda: link_underline(before, x.pixels()), 20, 0.5)
+                self.assertIsNotNone(underline, "no link shown in the pane")
+                # On the host name's first characters, above the underline.
+                x.click(underline[0] + 6, underline[1] - 5, "ctrl")
+                self.assertTrue(second.done.wait(20), "Ctrl+click asked no server")
+                self.assertEqual(second.received, QUERY.encode() + b"\r\n")
+                self.assertEqual(first.connections, 1)
 
 
 if __name__ == "__main__":

@@ -78,6 +78,26 @@ class XSession:
         self.run("xdotool", "type", "--delay", "40", text)
         time.sleep(0.2)
 
+    def pixels(self):
+        """The screen's pixels as rows of RGB bytes (1280 by 800), or None without ImageMagick."""
+        if not shutil.which("import"):
+            return None
+        out = self.run("import", "-window", "root", "-depth", "8", "rgb:-", check=False)
+        if len(out.stdout) != 1280 * 800 * 3:
+            return None
+        return [out.stdout[row * 1280 * 3:(row + 1) * 1280 * 3] for row in range(800)]
+
+    def click(self, x: int, y: int, *modifiers: str):
+        """A left click at (x, y) on the screen with the modifier keys held."""
+        args = ["xdotool", "mousemove", "--sync", str(x), str(y)]
+        for modifier in modifiers:
+            args += ["keydown", modifier]
+        args += ["click", "1"]
+        for modifier in modifiers:
+            args += ["keyup", modifier]
+        self.run(*args)
+        time.sleep(0.2)
+
     def clipboard(self) -> bytes:
         return self.run("xclip", "-o", "-selection", "clipboard", check=False).stdout
 
