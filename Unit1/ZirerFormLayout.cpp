@@ -303,9 +303,8 @@ void TZirerForm::bindHandlers() {
     connect(ToolButton13, &QToolButton::clicked, this,
             Guarded([this] { ToolButton13Click(ToolButton13); }));
     connect(CMark, &LogoImage::clicked, this, Guarded([this] { CMarkClick(CMark); }));
-    connect(Info, &OutputPane::linkActivated, this, [this](const Referral& link) {
-        GuardEvent([&] { InfoLinkActivated(Info, link); });
-    });
+    connect(Info, &OutputPane::linkActivated, this,
+            [this](const Referral& link) { GuardEvent([&] { InfoLinkActivated(Info, link); }); });
     connect(FollowReferral1, &QAction::triggered, this,
             Guarded([this] { FollowReferral1Execute(FollowReferral1); }));
     connect(PreviousReply1, &QAction::triggered, this,

@@ -48,8 +48,8 @@ std::optional<std::string> RdapBaseUrl(std::string_view href) {
     if (pathStart == href.npos || pathStart == authority) {
         return std::nullopt;
     }
-    static constexpr std::array<std::string_view, 5> Types = {"domain/", "nameserver/",
-                                                              "entity/", "autnum/", "ip/"};
+    static constexpr std::array<std::string_view, 5> Types = {"domain/", "nameserver/", "entity/",
+                                                              "autnum/", "ip/"};
     // The object path is the last one in the address: a base URL may itself hold such a word.
     std::optional<std::size_t> best;
     for (const std::string_view type : Types) {

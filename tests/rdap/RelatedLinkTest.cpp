@@ -1,5 +1,5 @@
-#include "rdap/AnswerLines.h"
 #include "rdap/RelatedLink.h"
+#include "rdap/AnswerLines.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "https://rdap.example.net/rdap/v1/"},
         BaseUrlRow{"WithPort", "https://rdap.example.net:8443/domain/a.b",
                    "https://rdap.example.net:8443/"},
-        BaseUrlRow{"Entity", "https://rdap.example.net/entity/REG-1",
-                   "https://rdap.example.net/"},
+        BaseUrlRow{"Entity", "https://rdap.example.net/entity/REG-1", "https://rdap.example.net/"},
         BaseUrlRow{"Nameserver", "https://r.example/x/nameserver/ns1.example.com",
                    "https://r.example/x/"},
         BaseUrlRow{"Autnum", "https://r.example/autnum/64496", "https://r.example/"},
@@ -93,17 +92,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "https://rdap.registrar.example/", 48},
         LinkLineRow{"RelatedNoType", LINK " (related): https://r.example/v1/domain/a.b\r",
                     "https://r.example/v1/", 21},
-        LinkLineRow{"TypeCase", LINK " (related, Application/RDAP+JSON): https://r.example/ip/1.2.3.4",
+        LinkLineRow{"TypeCase",
+                    LINK " (related, Application/RDAP+JSON): https://r.example/ip/1.2.3.4",
                     "https://r.example/", 44},
         LinkLineRow{"SelfLink", LINK " (self, application/rdap+json): https://r.example/domain/a.b",
                     std::nullopt},
         LinkLineRow{"RelatedWebPage", LINK " (related, text/html): https://r.example/domain/a.b",
                     std::nullopt},
         LinkLineRow{"RelatedNotALookup",
-                    LINK " (related, application/rdap+json): https://r.example/help",
-                    std::nullopt},
+                    LINK " (related, application/rdap+json): https://r.example/help", std::nullopt},
         LinkLineRow{"NoKinds", LINK ": https://r.example/domain/a.b", std::nullopt},
-        LinkLineRow{"OtherLabel", "remarks: (related): https://r.example/domain/a.b", std::nullopt}),
+        LinkLineRow{"OtherLabel", "remarks: (related): https://r.example/domain/a.b",
+                    std::nullopt}),
     [](const testing::TestParamInfo<LinkLineRow>& row) { return std::string(row.param.name); });
 
 TEST(LinkLines, WhoisReferralIsFoundAsWell) {

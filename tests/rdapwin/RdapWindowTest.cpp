@@ -70,8 +70,8 @@ class RdapWindowTest : public QObject {
         AskServer(*window_, service_->url("related/"), QStringLiteral("example.com"));
         QVERIFY(WaitForStatus(*window_, QStringLiteral("Disconneted")));
         const QString link = service_->url("ok/registrar/domain/example.com");
-        QVERIFY(PaneHolds(*window_, "リンク (related, application/rdap+json): " +
-                                        link.toStdString()));
+        QVERIFY(
+            PaneHolds(*window_, "リンク (related, application/rdap+json): " + link.toStdString()));
         QVERIFY(window_->Info->linkAt(PointOn(*window_->Info, link)).has_value());
         // Nothing is asked until the user asks.
         QTest::qWait(200);

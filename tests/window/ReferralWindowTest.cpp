@@ -186,7 +186,8 @@ void ReferralWindowTest::referralToAnotherPortIsShownNotFollowed() {
 
     // The host is a link all the same; Ctrl+click on it says why it is not followed.
     w->Sb->clearMessage();
-    const QString host = QString::fromLatin1(line).section(QStringLiteral("://"), 1).section(QLatin1Char(':'), 0, 0);
+    const QString host =
+        QString::fromLatin1(line).section(QStringLiteral("://"), 1).section(QLatin1Char(':'), 0, 0);
     const QPoint link = PointOn(*w->Info, host);
     QVERIFY(w->Info->linkAt(link).has_value());
     QTest::mouseClick(w->Info->viewport(), Qt::LeftButton, Qt::ControlModifier, link);
