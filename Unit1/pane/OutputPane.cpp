@@ -97,25 +97,34 @@ QString OutputPane::selectedText() const {
     if (!hasSelection()) {
         return {};
     }
-    const std::unique_ptr<QMimeData> selected = selectionData();
-    return selected->text();
+    const SelectedLines selected = selectedLines();
+    return ShownTextOf(selected.bytes, selected.utf8, LongestShownLine, selected.fromColumn,
+                       selected.toColumn);
 }
 
-// The selection as the clipboard and drags offer it: its lines' bytes, shown when asked for.
-std::unique_ptr<QMimeData> OutputPane::selectionData() const {
+// The whole lines the selection touches, how each is shown, and the columns it runs between.
+OutputPane::SelectedLines OutputPane::selectedLines() const {
     const Position from = caret_.positionOf(std::min(caret_.anchor(), caret_.offset()));
     const Position to = caret_.positionOf(std::max(caret_.anchor(), caret_.offset()));
     const auto firstLine = static_cast<std::size_t>(from.line);
     const auto lastLine = static_cast<std::size_t>(to.line);
-    std::vector<bool> utf8;
-    utf8.reserve(lastLine - firstLine + 1);
+    SelectedLines selected{{}, {}, from.column, to.column};
+    selected.utf8.reserve(lastLine - firstLine + 1);
     for (std::size_t line = firstLine; line <= lastLine; ++line) {
-        utf8.push_back(store_.shownAsUtf8(line));
+        selected.utf8.push_back(store_.shownAsUtf8(line));
     }
     const std::size_t start = store_.lineStart(firstLine);
-    Text lines(store_.bytes().substr(start, store_.lineEnd(lastLine) - start));
-    return std::make_unique<PaneSelectionData>(std::move(lines), std::move(utf8), LongestShownLine,
-                                               from.column, to.column);
+    selected.bytes = store_.bytes().substr(start, store_.lineEnd(lastLine) - start);
+    return selected;
+}
+
+// The selection as the clipboard and drags offer it: a copy of its lines' bytes, shown only
+// when asked for.
+std::unique_ptr<QMimeData> OutputPane::selectionData() const {
+    SelectedLines selected = selectedLines();
+    return std::make_unique<PaneSelectionData>(Text(selected.bytes), std::move(selected.utf8),
+                                               LongestShownLine, selected.fromColumn,
+                                               selected.toColumn);
 }
 
 void OutputPane::cut() {

@@ -149,6 +149,13 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     };
 
     // Content
+    struct SelectedLines {
+        TextView bytes;
+        std::vector<bool> utf8;
+        qsizetype fromColumn;
+        qsizetype toColumn;
+    };
+    SelectedLines selectedLines() const;
     std::unique_ptr<QMimeData> selectionData() const;
 
     // Showing
