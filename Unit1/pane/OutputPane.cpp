@@ -2,6 +2,7 @@
 
 #include "Unit1/pane/EditCommand.h"
 #include "Unit1/pane/PaneAccessible.h"
+#include "Unit1/pane/PaneHighlight.h"
 #include "Unit1/pane/PaneSelectionData.h"
 
 #include <QAccessible>
@@ -335,6 +336,7 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
     const Position caret = caret_.positionOf(caret_.offset());
     const Position drop =
         gesture_.dropOffset == NoOffset ? Position{-1, 0} : caret_.positionOf(gesture_.dropOffset);
+    const QTextCharFormat matchFormat = MatchFormat(palette());
     const int bottom = viewport()->height();
     const int y = Margin - topShift_;
     if (topShift_ > 0) {
@@ -349,7 +351,10 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
             }
             const PaneLayout::Line& view = layout_.line(line);
             const int at = static_cast<int>(line);
-            QList<QTextLayout::FormatRange> selected;
+            // The find's matches first, so that the selection (the current match) shows over them.
+            QList<QTextLayout::FormatRange> selected =
+                findHighlight_ ? MatchRanges(store_, line, view.shown, *findHighlight_, matchFormat)
+                               : QList<QTextLayout::FormatRange>();
             if (selection && at >= from.line && at <= to.line) {
                 QTextLayout::FormatRange range;
                 range.start = at == from.line ? from.column : 0;
@@ -464,6 +469,28 @@ void OutputPane::setSelection(std::size_t anchor, std::size_t caret) {
     }
     ensureCaretVisible();
     restartBlink();
+    viewport()->update();
+}
+
+void OutputPane::selectMatch(std::size_t from, std::size_t to) {
+    const std::size_t line = store_.lineOf(from);
+    const ShownLine& shown = layout_.line(line).shown;
+    const std::size_t start = store_.lineStart(line);
+    if (shown.markAt >= 0 && to - start > shown.byteAt[static_cast<std::size_t>(shown.markAt)]) {
+        // Bytes under the " …" cannot be shown: the mark stands for them, and so is selected.
+        from = std::min(from, start + shown.byteAt[static_cast<std::size_t>(shown.markAt)]);
+        to = store_.lineEnd(line);
+    }
+    setSelection(from, to);
+    if (QAccessible::isActive()) {
+        QAccessibleTextSelectionEvent selected(this, characters_.offsetOf(caret_.positionOf(from)),
+                                               characters_.offsetOf(caret_.positionOf(to)));
+        QAccessible::updateAccessibility(&selected);
+    }
+}
+
+void OutputPane::setFindHighlight(std::optional<FindNeedle> needle) {
+    findHighlight_ = std::move(needle);
     viewport()->update();
 }
 
@@ -605,6 +632,7 @@ void OutputPane::storeChanged(const PaneChange& change) {
     }
     if (change.cause == PaneChange::Cause::Arrived) {
         characters_.announce(change);
+        emit contentChanged(change);
         return;
     }
     if (couldUndo_ != store_.canUndo()) {
@@ -616,6 +644,7 @@ void OutputPane::storeChanged(const PaneChange& change) {
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
+    emit contentChanged(change);
 }
 
 // Keys
