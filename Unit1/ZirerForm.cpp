@@ -1,6 +1,7 @@
 #include "Unit1/ZirerForm.h"
 
 #include "Unit1/EditActions.h"
+#include "Unit1/FindInPane.h"
 #include "Unit1/FontCommand.h"
 #include "Unit1/QueryRecall.h"
 #include "Unit1/SaveOutput.h"
@@ -220,6 +221,10 @@ void TZirerForm::PreviousReply1Execute(QObject* /*Sender*/) {
 
 void TZirerForm::NextReply1Execute(QObject* /*Sender*/) {
     moveToReply(Info->replyStarts().after(static_cast<std::size_t>(Info->caret().line)));
+}
+
+void TZirerForm::Find1Execute(QObject* /*Sender*/) {
+    find_->open();
 }
 
 void TZirerForm::moveToReply(std::optional<std::size_t> line) {

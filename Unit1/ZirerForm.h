@@ -26,6 +26,8 @@ namespace brenmar {
 class ActionList;
 class ClientSocket;
 class ControlBar;
+class FindBar;
+class FindInPane;
 class FontDialog;
 class ImageList;
 class LogoImage;
@@ -66,11 +68,14 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     QAction* FollowReferral1;
     QAction* PreviousReply1;
     QAction* NextReply1;
+    QAction* Find1;
     QAction* N1;
     QAction* N2;
     QAction* F1;
     QAction* N3;
+    QAction* N4;
     OutputPane* Info;
+    FindBar* FindBar1;
     QStatusBar* Sb;
     ControlBar* ControlBar1;
     QToolBar* ToolBar1;
@@ -125,6 +130,8 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     // the caret's line.
     void PreviousReply1Execute(QObject* Sender);
     void NextReply1Execute(QObject* Sender);
+    // Ctrl+F: the find bar under the pane, with the pane's selection as the text to find.
+    void Find1Execute(QObject* Sender);
 
   protected:
     bool event(QEvent* event) override;
@@ -161,6 +168,8 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     // Where every change to the list is written.
     std::string korvanePath_;
     std::unique_ptr<StandardEditActions> editActions_;
+    // Find in the pane, between the find bar and the pane; F3 and Shift+F3 in the pane too.
+    std::unique_ptr<FindInPane> find_;
 };
 
 // The main window of the running program, set by the start-up.

@@ -6,6 +6,8 @@
 #include "Unit1/ControlBar.h"
 #include "Unit1/DropDownWidth.h"
 #include "Unit1/EditActions.h"
+#include "Unit1/FindBar.h"
+#include "Unit1/FindInPane.h"
 #include "Unit1/ImageList.h"
 #include "Unit1/MenuButton.h"
 #include "Unit1/OneLineEdit.h"
@@ -141,6 +143,10 @@ void TZirerForm::buildLayout() {
     column->setSpacing(0);
     column->addWidget(ControlBar1);
     column->addWidget(Info, 1);
+    FindBar1 = new FindBar;
+    FindBar1->setObjectName(QStringLiteral("FindBar1"));
+    FindBar1->hide();
+    column->addWidget(FindBar1);
     setCentralWidget(client);
 
     Sb = new QStatusBar;
@@ -192,6 +198,8 @@ void TZirerForm::buildActions() {
         {"PreviousReply1", "編集", "前の応答", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Up)});
     NextReply1 = AL->add(
         {"NextReply1", "編集", "次の応答", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Down)});
+    Find1 =
+        AL->add({"Find1", "編集", "検索(&F)...", nullptr, -1, QKeySequence(Qt::CTRL | Qt::Key_F)});
 }
 
 void TZirerForm::buildMenus() {
@@ -213,6 +221,9 @@ void TZirerForm::buildMenus() {
     N3 = Edit1->addSeparator();
     N3->setObjectName(QStringLiteral("N3"));
     Edit1->addActions({FollowReferral1, PreviousReply1, NextReply1});
+    N4 = Edit1->addSeparator();
+    N4->setObjectName(QStringLiteral("N4"));
+    Edit1->addAction(Find1);
 
     Help1 = new QMenu(U("ヘルプ(&H)"), this);
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -311,6 +322,15 @@ void TZirerForm::bindHandlers() {
             Guarded([this] { PreviousReply1Execute(PreviousReply1); }));
     connect(NextReply1, &QAction::triggered, this,
             Guarded([this] { NextReply1Execute(NextReply1); }));
+    connect(Find1, &QAction::triggered, this, Guarded([this] { Find1Execute(Find1); }));
+    find_ = std::make_unique<FindInPane>(*Info, *FindBar1);
+    // F3 and Shift+F3 go on finding while the pane has the focus; in the bar they are its own.
+    auto* findNext =
+        new QShortcut(QKeySequence(Qt::Key_F3), Info, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(findNext, &QShortcut::activated, this, Guarded([this] { find_->next(); }));
+    auto* findPrevious = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), Info, nullptr, nullptr,
+                                       Qt::WidgetShortcut);
+    connect(findPrevious, &QShortcut::activated, this, Guarded([this] { find_->previous(); }));
     stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stopKey_, &QShortcut::activated, this, Guarded([this] { StopQueryExecute(stopKey_); }));
     InputData->installEventFilter(this);

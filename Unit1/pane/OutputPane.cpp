@@ -2,6 +2,7 @@
 
 #include "Unit1/pane/EditCommand.h"
 #include "Unit1/pane/PaneAccessible.h"
+#include "Unit1/pane/PaneHighlight.h"
 #include "Unit1/pane/PaneSelectionData.h"
 
 #include <QAccessible>
@@ -97,25 +98,34 @@ QString OutputPane::selectedText() const {
     if (!hasSelection()) {
         return {};
     }
-    const std::unique_ptr<QMimeData> selected = selectionData();
-    return selected->text();
+    const SelectedLines selected = selectedLines();
+    return ShownTextOf(selected.bytes, selected.utf8, LongestShownLine, selected.fromColumn,
+                       selected.toColumn);
 }
 
-// The selection as the clipboard and drags offer it: its lines' bytes, shown when asked for.
-std::unique_ptr<QMimeData> OutputPane::selectionData() const {
+// The whole lines the selection touches, how each is shown, and the columns it runs between.
+OutputPane::SelectedLines OutputPane::selectedLines() const {
     const Position from = caret_.positionOf(std::min(caret_.anchor(), caret_.offset()));
     const Position to = caret_.positionOf(std::max(caret_.anchor(), caret_.offset()));
     const auto firstLine = static_cast<std::size_t>(from.line);
     const auto lastLine = static_cast<std::size_t>(to.line);
-    std::vector<bool> utf8;
-    utf8.reserve(lastLine - firstLine + 1);
+    SelectedLines selected{{}, {}, from.column, to.column};
+    selected.utf8.reserve(lastLine - firstLine + 1);
     for (std::size_t line = firstLine; line <= lastLine; ++line) {
-        utf8.push_back(store_.shownAsUtf8(line));
+        selected.utf8.push_back(store_.shownAsUtf8(line));
     }
     const std::size_t start = store_.lineStart(firstLine);
-    Text lines(store_.bytes().substr(start, store_.lineEnd(lastLine) - start));
-    return std::make_unique<PaneSelectionData>(std::move(lines), std::move(utf8), LongestShownLine,
-                                               from.column, to.column);
+    selected.bytes = store_.bytes().substr(start, store_.lineEnd(lastLine) - start);
+    return selected;
+}
+
+// The selection as the clipboard and drags offer it: a copy of its lines' bytes, shown only
+// when asked for.
+std::unique_ptr<QMimeData> OutputPane::selectionData() const {
+    SelectedLines selected = selectedLines();
+    return std::make_unique<PaneSelectionData>(Text(selected.bytes), std::move(selected.utf8),
+                                               LongestShownLine, selected.fromColumn,
+                                               selected.toColumn);
 }
 
 void OutputPane::cut() {
@@ -364,6 +374,7 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
     const Position caret = caret_.positionOf(caret_.offset());
     const Position drop =
         gesture_.dropOffset == NoOffset ? Position{-1, 0} : caret_.positionOf(gesture_.dropOffset);
+    const QTextCharFormat matchFormat = MatchFormat(palette());
     const int bottom = viewport()->height();
     const int y = Margin - topShift_;
     if (topShift_ > 0) {
@@ -378,9 +389,14 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
             }
             const PaneLayout::Line& view = layout_.line(line);
             const int at = static_cast<int>(line);
+            // The link first, then the find's matches, so that the selection (the current
+            // match) shows over them.
             QList<QTextLayout::FormatRange> selected;
             if (view.link) {
                 selected << linkFormat(view);
+            }
+            if (findHighlight_) {
+                selected << MatchRanges(store_, line, view.shown, *findHighlight_, matchFormat);
             }
             if (selection && at >= from.line && at <= to.line) {
                 QTextLayout::FormatRange range;
@@ -496,6 +512,28 @@ void OutputPane::setSelection(std::size_t anchor, std::size_t caret) {
     }
     ensureCaretVisible();
     restartBlink();
+    viewport()->update();
+}
+
+void OutputPane::selectMatch(std::size_t from, std::size_t to) {
+    const std::size_t line = store_.lineOf(from);
+    const ShownLine& shown = layout_.line(line).shown;
+    const std::size_t start = store_.lineStart(line);
+    if (shown.markAt >= 0 && to - start > shown.byteAt[static_cast<std::size_t>(shown.markAt)]) {
+        // Bytes under the " …" cannot be shown: the mark stands for them, and so is selected.
+        from = std::min(from, start + shown.byteAt[static_cast<std::size_t>(shown.markAt)]);
+        to = store_.lineEnd(line);
+    }
+    setSelection(from, to);
+    if (QAccessible::isActive()) {
+        QAccessibleTextSelectionEvent selected(this, characters_.offsetOf(caret_.positionOf(from)),
+                                               characters_.offsetOf(caret_.positionOf(to)));
+        QAccessible::updateAccessibility(&selected);
+    }
+}
+
+void OutputPane::setFindHighlight(std::optional<FindNeedle> needle) {
+    findHighlight_ = std::move(needle);
     viewport()->update();
 }
 
@@ -643,6 +681,7 @@ void OutputPane::storeChanged(const PaneChange& change) {
     }
     if (change.cause == PaneChange::Cause::Arrived) {
         characters_.announce(change);
+        emit contentChanged(change);
         return;
     }
     if (couldUndo_ != store_.canUndo()) {
@@ -654,6 +693,7 @@ void OutputPane::storeChanged(const PaneChange& change) {
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
+    emit contentChanged(change);
 }
 
 // Keys

@@ -5,6 +5,7 @@
 #include "Unit1/pane/PaneKeys.h"
 #include "Unit1/pane/PaneLayout.h"
 #include "Unit1/pane/PanePosition.h"
+#include "find/FindNeedle.h"
 #include "panestore/PaneStore.h"
 #include "whois/Referral.h"
 #include "whois/ReplyStarts.h"
@@ -49,6 +50,9 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     // The whole content, byte for byte as it is saved.
     Text text() const;
     TextView bytes() const { return store_.bytes(); }
+    // The bytes with their lines, for reading them (the find); every change is told by
+    // contentChanged.
+    const PaneStore& store() const { return store_; }
     // Replaces the content, taken up to its first 0x00; the caret goes to the start.
     void setText(const Text& text);
     // All lines of one read event by the pane's text model. A caret at the end with nothing
@@ -71,6 +75,14 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     bool hasSelection() const { return caret_.hasSelection(); }
     // The selected characters as shown, lines joined by LF.
     QString selectedText() const;
+    // The selected bytes, [from, to); from == to is the caret with nothing selected.
+    PaneCaret::ByteRange selectedBytes() const { return caret_.selected(); }
+    // Selects the bytes of a find's match [from, to), the caret at its end, and brings the
+    // caret's row into view; a match in the hidden rest of a long line selects the line's " …".
+    // Assistive technology hears of it as a change of the selection.
+    void selectMatch(std::size_t from, std::size_t to);
+    // Highlights every match of `needle` the pane shows; none with nothing.
+    void setFindHighlight(std::optional<FindNeedle> needle);
     // Puts the selected bytes at `at`, as a drag within the pane does: moved, as one step to
     // undo, or copied; the bytes themselves, whatever they show as. False for a move onto the
     // selection itself, which only puts the caret there.
@@ -109,6 +121,8 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     void selectionChanged();
     void undoAvailable(bool available);
     void lineCountChanged(int lines);
+    // Every change of the bytes, whatever made it, after the pane has followed it.
+    void contentChanged(const brenmar::PaneChange& change);
     // Ctrl+click on a link, or the context menu's item on it: the user asks the server it names.
     void linkActivated(const brenmar::Referral& link);
 
@@ -164,6 +178,13 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     };
 
     // Content
+    struct SelectedLines {
+        TextView bytes;
+        std::vector<bool> utf8;
+        qsizetype fromColumn;
+        qsizetype toColumn;
+    };
+    SelectedLines selectedLines() const;
     std::unique_ptr<QMimeData> selectionData() const;
 
     // Showing
@@ -231,6 +252,8 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     // What the wheel turned by less than a notch.
     int wheelDelta_ = 0;
     Gesture gesture_;
+    // What the find bar looks for, highlighted wherever it is shown.
+    std::optional<FindNeedle> findHighlight_;
 };
 
 } // namespace brenmar

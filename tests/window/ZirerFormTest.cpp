@@ -195,6 +195,8 @@ void ZirerFormTest::actionList_data() {
         << U("編集") << U("前の応答") << QString() << -1 << QKeySequence(Qt::ALT | Qt::Key_Up);
     QTest::newRow("NextReply1") << U("編集") << U("次の応答") << QString() << -1
                                 << QKeySequence(Qt::ALT | Qt::Key_Down);
+    QTest::newRow("Find1") << U("編集") << U("検索(&F)...") << QString() << -1
+                           << QKeySequence(Qt::CTRL | Qt::Key_F);
 }
 
 void ZirerFormTest::actionList() {
@@ -210,7 +212,8 @@ void ZirerFormTest::actionList() {
     const auto& actions = w.AL->actions();
     const QStringList order = {"EditCopy1",      "EditCut1",        "EditDelete1",    "EditPaste1",
                                "EditSelectAll1", "EditUndo1",       "VerInfo",        "Exit",
-                               "SaveFileAs",     "FollowReferral1", "PreviousReply1", "NextReply1"};
+                               "SaveFileAs",     "FollowReferral1", "PreviousReply1", "NextReply1",
+                               "Find1"};
     QCOMPARE(static_cast<qsizetype>(actions.size()), order.size());
     QAction* action = actions.at(static_cast<std::size_t>(order.indexOf(name)));
     QCOMPARE(action->objectName(), name);
@@ -239,10 +242,10 @@ void ZirerFormTest::menus() {
     QCOMPARE(w.File1->title(), U("ファイル(&F)"));
     QCOMPARE(texts(w.File1), QStringList({U("名前をつけて保存(&A)"), "-", U("終了(&X)")}));
     QCOMPARE(w.Edit1->title(), U("編集(&E)"));
-    QCOMPARE(texts(w.Edit1),
-             QStringList({U("切り取り(&T)"), U("コピー(&C)"), U("貼り付け(&P)"), U("削除(&D)"),
-                          U("すべてを選択(&A)"), "-", U("フォント変更(&F)"), "-",
-                          U("照会先に問い合わせる"), U("前の応答"), U("次の応答")}));
+    QCOMPARE(texts(w.Edit1), QStringList({U("切り取り(&T)"), U("コピー(&C)"), U("貼り付け(&P)"),
+                                          U("削除(&D)"), U("すべてを選択(&A)"), "-",
+                                          U("フォント変更(&F)"), "-", U("照会先に問い合わせる"),
+                                          U("前の応答"), U("次の応答"), "-", U("検索(&F)...")}));
     QCOMPARE(w.Help1->title(), U("ヘルプ(&H)"));
     QCOMPARE(texts(w.Help1), QStringList({U("バージョン情報")}));
     QCOMPARE(w.File1->actions().at(0), w.SaveFileAs);

@@ -1,0 +1,51 @@
+"""The real executable under Xvfb in a Japanese locale, driven with real key presses: a recorded
+JPRS reply (ISO-2022-JP) from a loopback whois server, Ctrl+F, a Japanese word typed into the
+find bar, Enter to the next match, Escape back to the pane, and the selection copied."""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from loopback_whois import LoopbackWhoisServer  # noqa: E402
+from program_case import ProgramTestCase  # noqa: E402
+from testrun import main, needs_root  # noqa: E402
+from xsession import XSession  # noqa: E402
+
+LOCALE = "ja_JP.UTF-8"
+REPLY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "whois-replies",
+                     "jprs-domain-nic.jp.txt")
+WORD = "ネットワーク"
+# The word is in the registrant's line and again in the contact's name: Enter goes to the second.
+BEFORE_SECOND = "[名前]" + " " * 26 + "一般社団法人日本"
+
+
+@needs_root()
+class FindEndToEnd(ProgramTestCase):
+    def copied(self, x, *keys):
+        x.key(*keys, "ctrl+c")
+        return x.clipboard().decode("utf-8", "replace")
+
+    def test_a_japanese_word_is_found_and_its_match_copied(self):
+        with open(REPLY, "rb") as f:
+            reply = f.read()
+        with LoopbackWhoisServer(reply) as server, XSession() as x:
+            env = x.env()
+            env.update(LANG=LOCALE, LC_ALL=LOCALE)
+            with self.running(x, env):
+                self.main_window(x)
+                self.ask(x, server.host, "nic.jp")
+                self.assertTrue(server.done.wait(20), "the server saw no exchange")
+                time.sleep(1)
+                x.key("ctrl+f")
+                x.type(WORD)
+                x.key("Return", "Escape")
+                self.assertEqual(self.copied(x), WORD)
+                # Everything before the match: the first one, then the second's line up to it.
+                before = self.copied(x, "ctrl+shift+Home").replace("\r\n", "\n")
+                self.assertTrue(before.endswith("\n" + BEFORE_SECOND), before[-200:])
+                self.assertEqual(before.count(WORD), 1)
+
+
+if __name__ == "__main__":
+    main()
