@@ -33,14 +33,13 @@ bool IsObjectPath(std::string_view type, std::string_view path) {
 } // namespace
 
 std::optional<std::string> RdapBaseUrl(std::string_view href) {
-    std::size_t authority = 0;
-    if (StartsWithIgnoringCase(href, "https://")) {
-        authority = 8;
-    } else if (StartsWithIgnoringCase(href, "http://")) {
-        authority = 7;
-    } else {
+    // Only https: the server box takes an https URL as an RDAP service, and the transport never
+    // goes to http.
+    constexpr std::string_view Https = "https://";
+    if (!StartsWithIgnoringCase(href, Https)) {
         return std::nullopt;
     }
+    const std::size_t authority = Https.size();
     if (href.find_first_of("?# \t") != href.npos) {
         return std::nullopt;
     }

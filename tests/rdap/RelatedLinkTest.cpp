@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         BaseUrlRow{"Autnum", "https://r.example/autnum/64496", "https://r.example/"},
         BaseUrlRow{"IpAddress", "https://r.example/ip/192.0.2.1", "https://r.example/"},
         BaseUrlRow{"IpPrefix", "https://r.example/ip/192.0.2.0/24", "https://r.example/"},
-        BaseUrlRow{"HttpScheme", "http://r.example/domain/a.b", "http://r.example/"},
+        BaseUrlRow{"HttpScheme", "http://r.example/domain/a.b", std::nullopt},
         BaseUrlRow{"SchemeCase", "HTTPS://r.example/domain/a.b", "HTTPS://r.example/"},
         // A base URL may itself hold an object type's word: the last object path counts.
         BaseUrlRow{"TypeWordInBase", "https://r.example/domain/rdap/domain/a.b",
