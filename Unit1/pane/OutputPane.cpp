@@ -25,8 +25,7 @@
 namespace brenmar {
 namespace {
 
-// Space around the text, as a text document leaves it.
-constexpr int Margin = 4;
+constexpr int Margin = PaneScroll::Margin;
 // While a reply arrives the pane is put on screen at most once a frame: a fast server raises far
 // more read events than a screen shows, and painting each of them would cost more than the bytes.
 constexpr qint64 FrameMs = 16;
@@ -36,13 +35,18 @@ QString MenuText(const char* text) {
     return QCoreApplication::translate("QWidgetTextControl", text);
 }
 
+PaneMouse::Limits MouseLimits() {
+    return {QGuiApplication::styleHints()->mouseDoubleClickInterval(),
+            QApplication::startDragDistance()};
+}
+
 } // namespace
 
 OutputPane::OutputPane(QWidget* parent)
     : QAbstractScrollArea(parent),
       layout_(
           store_, [this] { return textWidth(); }, [this] { return caret_.offset(); }),
-      caret_(store_, layout_),
+      caret_(store_, layout_), scroll_(layout_),
       characters_(
           this, store_, [this](std::size_t line) { return layout_.shownLine(line); },
           [this](std::size_t offset) { return caret_.positionOf(offset); }) {
@@ -83,7 +87,7 @@ void OutputPane::appendLines(const std::vector<Text>& lines) {
     const bool following = followsEnd();
     store_.appendLines(lines);
     // The view goes along with the caret only when it showed the end too.
-    followEnd_ = following;
+    scroll_.setFollowing(following);
 }
 
 QString OutputPane::shownLine(int line) const {
@@ -198,17 +202,13 @@ QRect OutputPane::characterRect(Position position) const {
     }
     const qreal x = row.cursorToX(position.column);
     const qreal next = row.cursorToX(position.column + 1);
-    return QRect(Margin + static_cast<int>(x), lineTop(line) + static_cast<int>(row.y()),
+    return QRect(Margin + static_cast<int>(x),
+                 scroll_.lineTop(line, viewHeight()) + static_cast<int>(row.y()),
                  std::max(1, static_cast<int>(next - x)), static_cast<int>(row.height()));
 }
 
 OutputPane::Position OutputPane::positionAt(const QPoint& viewportPoint) const {
     return caret_.positionOf(offsetAt(viewportPoint));
-}
-
-int OutputPane::lineTop(std::size_t line) const {
-    return layout_.topOf(line, static_cast<std::size_t>(verticalScrollBar()->value()),
-                         Margin - topShift_, viewport()->height() + 1);
 }
 
 QRect OutputPane::caretRect() const {
@@ -220,7 +220,7 @@ QRect OutputPane::caretRect() const {
     const int rowTop = row.isValid() ? static_cast<int>(row.y()) : 0;
     const int rowHeight = row.isValid() ? static_cast<int>(row.height()) : view.height;
     const int x = row.isValid() ? static_cast<int>(row.cursorToX(column)) : 0;
-    return QRect(Margin + x, lineTop(line) + rowTop, 1, rowHeight);
+    return QRect(Margin + x, scroll_.lineTop(line, viewHeight()) + rowTop, 1, rowHeight);
 }
 
 void OutputPane::setLinkFinder(PaneLayout::LinkFinder finder) {
@@ -229,8 +229,7 @@ void OutputPane::setLinkFinder(PaneLayout::LinkFinder finder) {
 }
 
 std::optional<Referral> OutputPane::linkAt(const QPoint& point) const {
-    const auto [line, y] = layout_.lineAt(static_cast<std::size_t>(verticalScrollBar()->value()),
-                                          Margin - topShift_, point.y());
+    const auto [line, y] = scroll_.lineAt(point.y());
     const PaneLayout::Line& view = layout_.line(line);
     if (!view.link || point.y() < y || point.y() >= y + view.height) {
         return std::nullopt;
@@ -262,8 +261,7 @@ void OutputPane::markReplyStart() {
 }
 
 std::size_t OutputPane::offsetAt(const QPoint& point) const {
-    const auto [line, y] = layout_.lineAt(static_cast<std::size_t>(verticalScrollBar()->value()),
-                                          Margin - topShift_, point.y());
+    const auto [line, y] = scroll_.lineAt(point.y());
     const PaneLayout::Line& view = layout_.line(line);
     const QTextLine row = PaneLayout::RowUnder(view.layout, point.y() - y);
     int column = row.isValid() ? row.xToCursor(point.x() - Margin) : 0;
@@ -272,12 +270,8 @@ std::size_t OutputPane::offsetAt(const QPoint& point) const {
 }
 
 void OutputPane::updateScrollRange() {
-    const std::size_t last = store_.lineCount() - 1;
-    const PaneLayout::Top first =
-        layout_.fitAbove(last, layout_.line(last).height, 0, viewHeight());
-    endShift_ = first.shift;
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, static_cast<int>(first.line));
+    bar->setRange(0, static_cast<int>(scroll_.lastTop(viewHeight())));
     bar->setPageStep(std::max(1, viewHeight() / std::max(1, fontMetrics().lineSpacing())));
 }
 
@@ -288,48 +282,24 @@ void OutputPane::ensureCaretVisible() {
     const QTextLine row = view.layout.lineForTextPosition(caret.column);
     const int rowTop = row.isValid() ? static_cast<int>(row.y()) : 0;
     const int rowBottom = row.isValid() ? static_cast<int>(row.y() + row.height()) : view.height;
-    const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
-    if (line < top || (line == top && rowTop < topShift_)) {
-        scrollTo({line, rowTop});
-        return;
+    if (const std::optional<PaneScroll::Top> top =
+            scroll_.toShow(line, rowTop, rowBottom, viewHeight())) {
+        scrollTo(*top);
     }
-    const int height = viewHeight();
-    if (lineTop(line) - Margin + rowBottom <= height) {
-        return;
-    }
-    // The least scrolling that brings the caret's row up to the view's bottom, or rows of its
-    // own line when that alone is taller than the view.
-    if (rowBottom > height) {
-        scrollTo(
-            {line, std::min(PaneLayout::FirstRowToShow(view.layout, rowBottom, height), rowTop)});
-        return;
-    }
-    scrollTo(layout_.fitAbove(line, rowBottom, top, height));
 }
 
-void OutputPane::scrollTo(PaneLayout::Top top) {
-    // Setting the scroll bar scrolls to the line's top; the shift comes after.
+void OutputPane::scrollTo(PaneScroll::Top top) {
+    // Setting the scroll bar scrolls to the line's top, as far as its range goes; the rows
+    // scrolled above come after.
     verticalScrollBar()->setValue(static_cast<int>(top.line));
-    topShift_ = top.shift;
-    followEnd_ = false;
+    scroll_.scrollTo({static_cast<std::size_t>(verticalScrollBar()->value()), top.shift});
     viewport()->update();
 }
 
 // The user is at the end when the caret is there with nothing selected and the view shows it,
 // or is about to, following lines that arrived.
 bool OutputPane::followsEnd() const {
-    if (hasSelection() || caret_.offset() != store_.size()) {
-        return false;
-    }
-    return followEnd_ ||
-           layout_.showsEndFrom({static_cast<std::size_t>(verticalScrollBar()->value()), topShift_},
-                                viewHeight());
-}
-
-// Scrolls by rows as they are shown, so that a line taller than the view is read through.
-void OutputPane::scrollByRows(int rows) {
-    scrollTo(layout_.scrolledByRows(
-        {static_cast<std::size_t>(verticalScrollBar()->value()), topShift_}, rows, viewHeight()));
+    return !hasSelection() && caret_.offset() == store_.size() && scroll_.showsEnd(viewHeight());
 }
 
 void OutputPane::wheelEvent(QWheelEvent* event) {
@@ -339,10 +309,8 @@ void OutputPane::wheelEvent(QWheelEvent* event) {
         QAbstractScrollArea::wheelEvent(event);
         return;
     }
-    wheelDelta_ += event->angleDelta().y();
-    const int notches = wheelDelta_ / QWheelEvent::DefaultDeltasPerStep;
-    wheelDelta_ -= notches * QWheelEvent::DefaultDeltasPerStep;
-    scrollByRows(-notches * QApplication::wheelScrollLines());
+    const int notches = scroll_.wheelNotches(event->angleDelta().y());
+    scrollTo(scroll_.byRows(-notches * QApplication::wheelScrollLines(), viewHeight()));
     event->accept();
 }
 
@@ -358,8 +326,7 @@ void OutputPane::refresh() {
     refreshTimer_.stop();
     lastRefresh_.start();
     updateScrollRange();
-    if (followEnd_) {
-        followEnd_ = false;
+    if (scroll_.takeFollowing()) {
         ensureCaretVisible();
     }
     viewport()->update();
@@ -372,56 +339,54 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
     const Position from = caret_.positionOf(std::min(caret_.anchor(), caret_.offset()));
     const Position to = caret_.positionOf(std::max(caret_.anchor(), caret_.offset()));
     const Position caret = caret_.positionOf(caret_.offset());
-    const Position drop =
-        gesture_.dropOffset == NoOffset ? Position{-1, 0} : caret_.positionOf(gesture_.dropOffset);
+    const std::optional<std::size_t> dropOffset = mouse_.dropOffset();
+    const Position drop = dropOffset ? caret_.positionOf(*dropOffset) : Position{-1, 0};
     const QTextCharFormat matchFormat = MatchFormat(palette());
     const int bottom = viewport()->height();
-    const int y = Margin - topShift_;
-    if (topShift_ > 0) {
+    const int y = Margin - scroll_.top().shift;
+    if (scroll_.top().shift > 0) {
         // The rows scrolled above the view stay out of its margin.
         painter.setClipRect(viewport()->rect().adjusted(0, Margin, 0, 0));
     }
-    layout_.walkDown(
-        static_cast<std::size_t>(verticalScrollBar()->value()), y,
-        [&](std::size_t line, int top, int /*height*/) {
-            if (top >= bottom) {
-                return false;
-            }
-            const PaneLayout::Line& view = layout_.line(line);
-            const int at = static_cast<int>(line);
-            // The link first, then the find's matches, so that the selection (the current
-            // match) shows over them.
-            QList<QTextLayout::FormatRange> selected;
-            if (view.link) {
-                selected << linkFormat(view);
-            }
-            if (findHighlight_) {
-                selected << MatchRanges(store_, line, view.shown, *findHighlight_, matchFormat);
-            }
-            if (selection && at >= from.line && at <= to.line) {
-                QTextLayout::FormatRange range;
-                range.start = at == from.line ? from.column : 0;
-                // A selected line break shows as a selected space at the line's end, as in Qt's
-                // own text edits.
-                range.length =
-                    (at == to.line ? to.column : static_cast<int>(view.shown.text.size()) + 1) -
-                    range.start;
-                range.format.setBackground(palette().highlight());
-                range.format.setForeground(palette().highlightedText());
-                selected << range;
-            }
-            painter.setPen(palette().text().color());
-            const QPointF origin(Margin, top);
-            view.layout.draw(&painter, origin, selected);
-            if (at == caret.line && caretShown_) {
-                view.layout.drawCursor(&painter, origin,
-                                       caret.column + (preedit_.isEmpty() ? 0 : preeditCursor_));
-            }
-            if (at == drop.line) {
-                view.layout.drawCursor(&painter, origin, drop.column);
-            }
-            return true;
-        });
+    layout_.walkDown(scroll_.top().line, y, [&](std::size_t line, int top, int /*height*/) {
+        if (top >= bottom) {
+            return false;
+        }
+        const PaneLayout::Line& view = layout_.line(line);
+        const int at = static_cast<int>(line);
+        // The link first, then the find's matches, so that the selection (the current
+        // match) shows over them.
+        QList<QTextLayout::FormatRange> selected;
+        if (view.link) {
+            selected << linkFormat(view);
+        }
+        if (findHighlight_) {
+            selected << MatchRanges(store_, line, view.shown, *findHighlight_, matchFormat);
+        }
+        if (selection && at >= from.line && at <= to.line) {
+            QTextLayout::FormatRange range;
+            range.start = at == from.line ? from.column : 0;
+            // A selected line break shows as a selected space at the line's end, as in Qt's
+            // own text edits.
+            range.length =
+                (at == to.line ? to.column : static_cast<int>(view.shown.text.size()) + 1) -
+                range.start;
+            range.format.setBackground(palette().highlight());
+            range.format.setForeground(palette().highlightedText());
+            selected << range;
+        }
+        painter.setPen(palette().text().color());
+        const QPointF origin(Margin, top);
+        view.layout.draw(&painter, origin, selected);
+        if (at == caret.line && caretShown_) {
+            view.layout.drawCursor(&painter, origin,
+                                   caret.column + (preedit_.isEmpty() ? 0 : preeditCursor_));
+        }
+        if (at == drop.line) {
+            view.layout.drawCursor(&painter, origin, drop.column);
+        }
+        return true;
+    });
 }
 
 void OutputPane::resizeEvent(QResizeEvent* event) {
@@ -429,8 +394,7 @@ void OutputPane::resizeEvent(QResizeEvent* event) {
     if (textWidth() != layoutWidth_) {
         layoutWidth_ = textWidth();
         layout_.forgetAll();
-        // The rows are new; the view keeps its top line.
-        topShift_ = 0;
+        scroll_.forgetRows();
     }
     updateScrollRange();
 }
@@ -439,7 +403,7 @@ void OutputPane::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
         layout_.setFont(font());
-        topShift_ = 0;
+        scroll_.forgetRows();
         updateScrollRange();
         viewport()->update();
     }
@@ -449,8 +413,7 @@ void OutputPane::changeEvent(QEvent* event) {
 // end of the text filling the pane. The user scrolled, so the view no longer follows the end.
 void OutputPane::scrollContentsBy(int /*dx*/, int /*dy*/) {
     const QScrollBar* bar = verticalScrollBar();
-    topShift_ = bar->value() == bar->maximum() ? endShift_ : 0;
-    followEnd_ = false;
+    scroll_.barMoved(static_cast<std::size_t>(bar->value()), bar->value() == bar->maximum());
     viewport()->update();
 }
 
@@ -556,7 +519,7 @@ void OutputPane::moveCaret(Move move, Anchor anchor) {
         const int rows = std::max(1, viewHeight() / std::max(1, fontMetrics().lineSpacing()) - 1);
         const Move step = move == Move::PageUp ? Move::Up : Move::Down;
         // The view turns a page with the caret, as text edits do.
-        scrollByRows(move == Move::PageUp ? -rows : rows);
+        scrollTo(scroll_.byRows(move == Move::PageUp ? -rows : rows, viewHeight()));
         for (int i = 0; i < rows; ++i) {
             caret = caret_.moved(caret, step, caret_.wantedX());
         }
@@ -636,14 +599,6 @@ void OutputPane::deleteWord(Direction direction) {
     } else {
         deletePrevious();
     }
-}
-
-// The whole line with its line break, as a third click selects it.
-void OutputPane::selectLineAt(std::size_t offset) {
-    const auto line = static_cast<std::size_t>(caret_.positionOf(offset).line);
-    const std::size_t end =
-        line + 1 < store_.lineCount() ? store_.lineStart(line + 1) : store_.size();
-    setSelection(store_.lineStart(line), end);
 }
 
 // The one path of every change
@@ -787,57 +742,44 @@ void OutputPane::mousePressEvent(QMouseEvent* event) {
         }
     }
     const std::size_t offset = offsetAt(point);
-    const bool tripleClick =
-        gesture_.sinceDoubleClick.isValid() &&
-        gesture_.sinceDoubleClick.elapsed() <
-            QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
-        (point - gesture_.doubleClickPoint).manhattanLength() < QApplication::startDragDistance();
-    gesture_.sinceDoubleClick.invalidate();
-    gesture_.selectingWords = false;
-    if (tripleClick) {
-        selectLineAt(offset);
-        return;
-    }
     const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
-    const ByteRange selected = hasSelection() ? caret_.selected() : ByteRange{0, 0};
-    if (!extend && offset >= selected.from && offset < selected.to) {
-        gesture_.mayDrag = true;
-        gesture_.pressPoint = point;
-        return;
+    switch (mouse_.press(point, offset, hasSelection() ? caret_.selected() : ByteRange{0, 0},
+                         extend, MouseLimits())) {
+    case PaneMouse::Press::SelectLine: {
+        const ByteRange line = caret_.lineAt(offset);
+        setSelection(line.from, line.to);
+        break;
     }
-    caret_.setWantedX(-1);
-    setCaret(offset, extend ? Anchor::Stays : Anchor::Moves);
-    gesture_.selecting = true;
+    case PaneMouse::Press::MayDrag:
+        break;
+    case PaneMouse::Press::PlaceCaret:
+        caret_.setWantedX(-1);
+        setCaret(offset, extend ? Anchor::Stays : Anchor::Moves);
+        break;
+    }
 }
 
 void OutputPane::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
-    if (gesture_.mayDrag) {
-        if ((point - gesture_.pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
-            gesture_.mayDrag = false;
-            startDrag();
-        }
+    const PaneMouse::Move move =
+        mouse_.move(point, (event->buttons() & Qt::LeftButton) != 0, MouseLimits());
+    if (move == PaneMouse::Move::StartDrag) {
+        startDrag();
         return;
     }
-    if (!(gesture_.selecting || gesture_.selectingWords) ||
-        (event->buttons() & Qt::LeftButton) == 0) {
+    if (move == PaneMouse::Move::Nothing) {
         return;
     }
     if (point.y() < 0) {
-        scrollByRows(-1);
+        scrollTo(scroll_.byRows(-1, viewHeight()));
     } else if (point.y() > viewport()->height()) {
-        scrollByRows(1);
+        scrollTo(scroll_.byRows(1, viewHeight()));
     }
     const std::size_t offset = offsetAt(point);
-    if (gesture_.selectingWords) {
+    if (move == PaneMouse::Move::SelectWords) {
         // After a double click the selection grows by whole words, keeping the first one.
-        const ByteRange word = caret_.wordAt(offset);
-        if (word.from < gesture_.doubleClickedWord.from) {
-            setSelection(gesture_.doubleClickedWord.to, word.from);
-        } else {
-            setSelection(gesture_.doubleClickedWord.from,
-                         std::max(word.to, gesture_.doubleClickedWord.to));
-        }
+        const ByteRange selection = mouse_.wordSelection(caret_.wordAt(offset));
+        setSelection(selection.from, selection.to);
         return;
     }
     setCaret(offset, Anchor::Stays);
@@ -848,12 +790,9 @@ void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
         pasteSelectionAt(event->position().toPoint());
         return;
     }
-    if (gesture_.mayDrag) {
-        gesture_.mayDrag = false;
+    if (mouse_.release()) {
         setCaret(offsetAt(event->position().toPoint()), Anchor::Moves);
     }
-    gesture_.selecting = false;
-    gesture_.selectingWords = false;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (hasSelection() && clipboard->supportsSelection()) {
         clipboard->setMimeData(selectionData().release(), QClipboard::Selection);
@@ -862,11 +801,9 @@ void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
 
 void OutputPane::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        gesture_.doubleClickedWord = caret_.wordAt(offsetAt(event->position().toPoint()));
-        setSelection(gesture_.doubleClickedWord.from, gesture_.doubleClickedWord.to);
-        gesture_.selectingWords = true;
-        gesture_.sinceDoubleClick.start();
-        gesture_.doubleClickPoint = event->position().toPoint();
+        const ByteRange word = caret_.wordAt(offsetAt(event->position().toPoint()));
+        setSelection(word.from, word.to);
+        mouse_.doubleClicked(event->position().toPoint(), word);
     }
 }
 
@@ -915,16 +852,17 @@ void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void OutputPane::startDrag() {
-    gesture_.dragged = caret_.selected();
+    mouse_.dragStarted(caret_.selected());
     auto* drag = new QDrag(this);
     drag->setMimeData(selectionData().release());
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     const QObject* target = drag->target();
-    if (action == Qt::MoveAction && target != this && target != viewport() &&
-        gesture_.dragged.to <= store_.size()) {
-        replace(gesture_.dragged, {}, Merge::No);
+    const std::optional<ByteRange> dragged = mouse_.dragged();
+    mouse_.dragEnded();
+    if (action == Qt::MoveAction && target != this && target != viewport() && dragged &&
+        dragged->to <= store_.size()) {
+        replace(*dragged, {}, Merge::No);
     }
-    gesture_.dragged = NoRange;
 }
 
 void OutputPane::dragEnterEvent(QDragEnterEvent* event) {
@@ -940,20 +878,20 @@ void OutputPane::dragMoveEvent(QDragMoveEvent* event) {
         event->ignore();
         return;
     }
-    gesture_.dropOffset = offsetAt(event->position().toPoint());
+    mouse_.setDropOffset(offsetAt(event->position().toPoint()));
     viewport()->update();
     event->acceptProposedAction();
 }
 
 void OutputPane::dragLeaveEvent(QDragLeaveEvent* /*event*/) {
-    gesture_.dropOffset = NoOffset;
+    mouse_.setDropOffset(std::nullopt);
     viewport()->update();
 }
 
 void OutputPane::dropEvent(QDropEvent* event) {
-    gesture_.dropOffset = NoOffset;
+    mouse_.setDropOffset(std::nullopt);
     const std::size_t offset = offsetAt(event->position().toPoint());
-    if (event->source() != this || gesture_.dragged.from == NoOffset) {
+    if (event->source() != this || !mouse_.dragged()) {
         // Text from elsewhere is written in the encoding of the line it goes into.
         event->acceptProposedAction();
         const std::size_t line = store_.lineOf(offset);
@@ -968,7 +906,7 @@ void OutputPane::dropEvent(QDropEvent* event) {
         event->ignore();
     }
     // The drag's own end must not delete what was moved.
-    gesture_.dragged = NoRange;
+    mouse_.dragEnded();
 }
 
 // Within the pane the bytes themselves move or are copied, whatever they show as.

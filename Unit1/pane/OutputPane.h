@@ -4,7 +4,9 @@
 #include "Unit1/pane/PaneCharacterIndex.h"
 #include "Unit1/pane/PaneKeys.h"
 #include "Unit1/pane/PaneLayout.h"
+#include "Unit1/pane/PaneMouse.h"
 #include "Unit1/pane/PanePosition.h"
+#include "Unit1/pane/PaneScroll.h"
 #include "find/FindNeedle.h"
 #include "panestore/PaneStore.h"
 #include "whois/Referral.h"
@@ -151,8 +153,6 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
   private:
     using ByteRange = PaneCaret::ByteRange;
     using Move = PaneCaret::Move;
-    static constexpr std::size_t NoOffset = static_cast<std::size_t>(-1);
-    static constexpr ByteRange NoRange{NoOffset, NoOffset};
     // Whether an edit may join the undo step before it, as typing on does.
     enum class Merge { No, Yes };
     // Where the selection's anchor goes after an edit: after its new bytes, or before them.
@@ -160,22 +160,6 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     // Whether the anchor goes with the caret, or stays and the selection grows.
     enum class Anchor { Moves, Stays };
     enum class Direction { Back, Forward };
-
-    // What the mouse is in the middle of.
-    struct Gesture {
-        // A press soon after a double click, near it, is a third click.
-        QElapsedTimer sinceDoubleClick;
-        QPoint doubleClickPoint;
-        QPoint pressPoint;
-        bool mayDrag = false;
-        bool selecting = false;
-        // A drag after a double click selects by words from this one.
-        bool selectingWords = false;
-        ByteRange doubleClickedWord{0, 0};
-        std::size_t dropOffset = NoOffset;
-        // The bytes a drag from the pane carries, while it runs.
-        ByteRange dragged = NoRange;
-    };
 
     // Content
     struct SelectedLines {
@@ -190,14 +174,12 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     // Showing
     int textWidth() const;
     int viewHeight() const;
-    int lineTop(std::size_t line) const;
     QRect caretRect() const;
     std::size_t offsetAt(const QPoint& viewportPoint) const;
     QTextLayout::FormatRange linkFormat(const PaneLayout::Line& view) const;
     bool followsEnd() const;
     void ensureCaretVisible();
     void scrollTo(PaneLayout::Top top);
-    void scrollByRows(int rows);
     void updateScrollRange();
     void scheduleRefresh();
     void refresh();
@@ -213,7 +195,6 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     void deleteNext();
     void deletePrevious();
     void deleteWord(Direction direction);
-    void selectLineAt(std::size_t offset);
 
     // The one path of every change: the store tells of each, whatever made it; the layouts and
     // the character index follow it, the signals and assistive technology are told.
@@ -230,6 +211,7 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     PaneStore store_;
     PaneLayout layout_;
     PaneCaret caret_;
+    PaneScroll scroll_;
     PaneCharacterIndex characters_;
     ReplyStarts replyStarts_;
     bool couldUndo_ = false;
@@ -242,16 +224,7 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     bool caretShown_ = false;
     QBasicTimer refreshTimer_;
     QElapsedTimer lastRefresh_;
-    bool followEnd_ = false;
-    // Rows of the line above the last page's first line shown when the scroll bar is at its
-    // bottom, so that the end of the text fills the pane there.
-    int endShift_ = 0;
-    // The scroll bar counts lines; this many pixels of the top line, whole rows, are scrolled
-    // above the view, so that a line taller than the view can be read through.
-    int topShift_ = 0;
-    // What the wheel turned by less than a notch.
-    int wheelDelta_ = 0;
-    Gesture gesture_;
+    PaneMouse mouse_;
     // What the find bar looks for, highlighted wherever it is shown.
     std::optional<FindNeedle> findHighlight_;
 };

@@ -53,6 +53,7 @@ class PaneLayout {
                std::function<std::size_t()> caret);
 
     const Line& line(std::size_t line) const;
+    std::size_t lineCount() const;
     // A line as shown, without laying it out: for reading many lines at once.
     QString shownLine(std::size_t line) const;
 
@@ -100,8 +101,6 @@ class PaneLayout {
     static QTextLine RowUnder(const QTextLayout& layout, qreal y);
 
   private:
-    std::size_t lineCount() const;
-
     const PaneStore& store_;
     std::function<int()> width_;
     std::function<std::size_t()> caret_;
