@@ -46,7 +46,7 @@ OutputPane::OutputPane(QWidget* parent)
     : QAbstractScrollArea(parent),
       layout_(
           store_, [this] { return textWidth(); }, [this] { return caret_.offset(); }),
-      caret_(store_, layout_), scroll_(layout_),
+      caret_(store_, layout_), scroll_(layout_), edits_(store_, caret_, layout_),
       characters_(
           this, store_, [this](std::size_t line) { return layout_.shownLine(line); },
           [this](std::size_t offset) { return caret_.positionOf(offset); }) {
@@ -99,88 +99,68 @@ void OutputPane::select(Position anchor, Position caret) {
 }
 
 QString OutputPane::selectedText() const {
-    if (!hasSelection()) {
-        return {};
-    }
-    const SelectedLines selected = selectedLines();
-    return ShownTextOf(selected.bytes, selected.utf8, LongestShownLine, selected.fromColumn,
-                       selected.toColumn);
+    return SelectedTextOf(store_, caret_, LongestShownLine);
 }
 
-// The whole lines the selection touches, how each is shown, and the columns it runs between.
-OutputPane::SelectedLines OutputPane::selectedLines() const {
-    const Position from = caret_.positionOf(std::min(caret_.anchor(), caret_.offset()));
-    const Position to = caret_.positionOf(std::max(caret_.anchor(), caret_.offset()));
-    const auto firstLine = static_cast<std::size_t>(from.line);
-    const auto lastLine = static_cast<std::size_t>(to.line);
-    SelectedLines selected{{}, {}, from.column, to.column};
-    selected.utf8.reserve(lastLine - firstLine + 1);
-    for (std::size_t line = firstLine; line <= lastLine; ++line) {
-        selected.utf8.push_back(store_.shownAsUtf8(line));
-    }
-    const std::size_t start = store_.lineStart(firstLine);
-    selected.bytes = store_.bytes().substr(start, store_.lineEnd(lastLine) - start);
-    return selected;
-}
-
-// The selection as the clipboard and drags offer it: a copy of its lines' bytes, shown only
-// when asked for.
-std::unique_ptr<QMimeData> OutputPane::selectionData() const {
-    SelectedLines selected = selectedLines();
-    return std::make_unique<PaneSelectionData>(Text(selected.bytes), std::move(selected.utf8),
-                                               LongestShownLine, selected.fromColumn,
-                                               selected.toColumn);
-}
-
-void OutputPane::cut() {
-    if (hasSelection()) {
-        copy();
-        deleteSelection();
-    }
-}
-
-void OutputPane::copy() {
-    if (hasSelection()) {
-        QGuiApplication::clipboard()->setMimeData(selectionData().release());
-    }
-}
-
-void OutputPane::paste() {
-    const QMimeData* held = QGuiApplication::clipboard()->mimeData();
-    if (held != nullptr && held->hasText()) {
-        insertText(held->text(), Merge::No);
-    }
-}
-
-void OutputPane::deleteSelection() {
-    if (hasSelection()) {
-        replace(caret_.selected(), {}, Merge::No);
+void OutputPane::run(EditCommand command, const QString& typed) {
+    switch (command) {
+    case EditCommand::Undo:
+        edits_.undo();
+        break;
+    case EditCommand::Redo:
+        edits_.redo();
+        break;
+    case EditCommand::Cut:
+        if (hasSelection()) {
+            run(EditCommand::Copy);
+            edits_.deleteSelection();
+        }
+        break;
+    case EditCommand::Copy:
+        if (hasSelection()) {
+            QGuiApplication::clipboard()->setMimeData(
+                SelectionDataOf(store_, caret_, LongestShownLine).release());
+        }
+        break;
+    case EditCommand::Paste:
+        if (const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+            held != nullptr && held->hasText()) {
+            edits_.insertText(held->text(), Merge::No);
+        }
+        break;
+    case EditCommand::Delete:
+        edits_.deleteSelection();
+        break;
+    case EditCommand::SelectAll:
+        setSelection(0, store_.size());
+        break;
+    case EditCommand::DeleteNext:
+        edits_.deleteNext();
+        break;
+    case EditCommand::DeletePrevious:
+        edits_.deletePrevious();
+        break;
+    case EditCommand::DeleteWordBack:
+        edits_.deleteWord(PaneEdits::Direction::Back);
+        break;
+    case EditCommand::DeleteWordForward:
+        edits_.deleteWord(PaneEdits::Direction::Forward);
+        break;
+    case EditCommand::NewLine:
+        edits_.insertText(QStringLiteral("\n"), Merge::Yes);
+        break;
+    case EditCommand::Type:
+        edits_.insertText(typed, Merge::Yes);
+        break;
     }
 }
 
-void OutputPane::selectAll() {
-    setSelection(0, store_.size());
+EditState OutputPane::editState(bool clipboardHoldsText) const {
+    return {hasSelection(), !isEmpty(), isUndoAvailable(), isRedoAvailable(), clipboardHoldsText};
 }
 
 void OutputPane::insertPlainText(const QString& text) {
-    insertText(text, Merge::No);
-}
-
-// The caret goes after the bytes the step puts back, before the store tells of the change.
-void OutputPane::undo() {
-    if (store_.canUndo()) {
-        const PaneStore::Change step = store_.nextUndo();
-        caret_.place(step.from + step.inserted, step.from + step.inserted);
-        store_.undo();
-    }
-}
-
-void OutputPane::redo() {
-    if (store_.canRedo()) {
-        const PaneStore::Change step = store_.nextRedo();
-        caret_.place(step.from + step.inserted, step.from + step.inserted);
-        store_.redo();
-    }
+    edits_.insertText(text, Merge::No);
 }
 
 // Showing
@@ -530,77 +510,6 @@ void OutputPane::moveCaret(Move move, Anchor anchor) {
     caret_.setWantedX(keptX);
 }
 
-void OutputPane::replace(ByteRange range, TextView bytes, Merge merge, AnchorAfter anchor) {
-    if (range.from == range.to && bytes.empty()) {
-        return;
-    }
-    const std::size_t end = range.from + bytes.size();
-    caret_.place(anchor == AnchorAfter::Inserted ? end : range.from, end);
-    store_.splice(range.from, range.to, bytes, merge == Merge::Yes);
-}
-
-// Typed and pasted text takes the encoding of the line it goes into.
-void OutputPane::insertText(const QString& text, Merge merge) {
-    const ByteRange range = caret_.selected();
-    const std::size_t line = store_.lineOf(range.from);
-    replace(range, EncodeForLine(text, store_.shownAsUtf8(line)),
-            merge == Merge::Yes && range.from == range.to ? Merge::Yes : Merge::No);
-}
-
-void OutputPane::deleteNext() {
-    const Position at = caret_.positionOf(caret_.offset());
-    const PaneLayout::Line& view = layout_.line(static_cast<std::size_t>(at.line));
-    if (at.column < view.shown.text.size()) {
-        replace(caret_.bytesBetween(at, {at.line, view.layout.nextCursorPosition(at.column)}), {},
-                Merge::Yes);
-    } else if (at.line + 1 < lineCount()) {
-        replace(caret_.bytesBetween(at, {at.line + 1, 0}), {}, Merge::Yes);
-    }
-}
-
-void OutputPane::deletePrevious() {
-    if (hasSelection()) {
-        deleteSelection();
-        return;
-    }
-    const Position at = caret_.positionOf(caret_.offset());
-    if (at.column > 0) {
-        // Backspace takes one character, not a whole cluster, so that an accent can be retyped.
-        const QString& text = layout_.line(static_cast<std::size_t>(at.line)).shown.text;
-        int from = at.column - 1;
-        if (from > 0 && text.at(from).isLowSurrogate() && text.at(from - 1).isHighSurrogate()) {
-            --from;
-        }
-        replace(caret_.bytesBetween({at.line, from}, at), {}, Merge::Yes);
-    } else if (at.line > 0) {
-        const int above = static_cast<int>(shownLine(at.line - 1).size());
-        replace(caret_.bytesBetween({at.line - 1, above}, at), {}, Merge::Yes);
-    }
-}
-
-// Ctrl+Backspace and Ctrl+Delete: to the start of the word, or to the start of the next one;
-// at a line's edge, the line break. Each is a step of its own to undo.
-void OutputPane::deleteWord(Direction direction) {
-    const bool forward = direction == Direction::Forward;
-    if (hasSelection()) {
-        deleteSelection();
-        return;
-    }
-    const Position at = caret_.positionOf(caret_.offset());
-    const QTextLayout& layout = layout_.line(static_cast<std::size_t>(at.line)).layout;
-    if (forward && at.column < layout.text().size()) {
-        const int end = layout.nextCursorPosition(at.column, QTextLayout::SkipWords);
-        replace(caret_.bytesBetween(at, {at.line, end}), {}, Merge::No);
-    } else if (!forward && at.column > 0) {
-        const int start = layout.previousCursorPosition(at.column, QTextLayout::SkipWords);
-        replace(caret_.bytesBetween({at.line, start}, at), {}, Merge::No);
-    } else if (forward) {
-        deleteNext();
-    } else {
-        deletePrevious();
-    }
-}
-
 // The one path of every change
 
 void OutputPane::storeChanging(std::size_t from, std::size_t to) {
@@ -659,57 +568,12 @@ void OutputPane::keyPressEvent(QKeyEvent* event) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    runKey(*key, event);
-    event->accept();
-}
-
-void OutputPane::runKey(const PaneKey& key, const QKeyEvent* event) {
-    using Edit = PaneKey::Edit;
-    switch (key.edit) {
-    case Edit::None:
-        moveCaret(key.move, key.select ? Anchor::Stays : Anchor::Moves);
-        break;
-    case Edit::Undo:
-        undo();
-        break;
-    case Edit::Redo:
-        redo();
-        break;
-    case Edit::Copy:
-        copy();
-        break;
-    case Edit::Cut:
-        cut();
-        break;
-    case Edit::Paste:
-        paste();
-        break;
-    case Edit::SelectAll:
-        selectAll();
-        break;
-    case Edit::DeleteNext:
-        if (hasSelection()) {
-            deleteSelection();
-        } else {
-            deleteNext();
-        }
-        break;
-    case Edit::DeletePrevious:
-        deletePrevious();
-        break;
-    case Edit::DeleteWordBack:
-        deleteWord(Direction::Back);
-        break;
-    case Edit::DeleteWordForward:
-        deleteWord(Direction::Forward);
-        break;
-    case Edit::NewLine:
-        insertText(QStringLiteral("\n"), Merge::Yes);
-        break;
-    case Edit::Type:
-        insertText(event->text(), Merge::Yes);
-        break;
+    if (key->edit) {
+        run(*key->edit, event->text());
+    } else {
+        moveCaret(key->move, key->select ? Anchor::Stays : Anchor::Moves);
     }
+    event->accept();
 }
 
 bool OutputPane::event(QEvent* event) {
@@ -795,7 +659,8 @@ void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (hasSelection() && clipboard->supportsSelection()) {
-        clipboard->setMimeData(selectionData().release(), QClipboard::Selection);
+        clipboard->setMimeData(SelectionDataOf(store_, caret_, LongestShownLine).release(),
+                               QClipboard::Selection);
     }
 }
 
@@ -819,7 +684,7 @@ void OutputPane::pasteSelectionAt(const QPoint& viewportPoint) {
         return;
     }
     setCaret(offsetAt(viewportPoint), Anchor::Moves);
-    insertText(text, Merge::No);
+    edits_.insertText(text, Merge::No);
 }
 
 void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
@@ -830,38 +695,36 @@ void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
         menu.addSeparator();
     }
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    const EditState state{hasSelection(), !isEmpty(), isUndoAvailable(), isRedoAvailable(),
-                          clipboard != nullptr && clipboard->hasText()};
-    const auto add = [&](const char* text, QKeySequence::StandardKey key, EditCommand command,
-                         void (OutputPane::*slot)()) {
+    const EditState state = editState(clipboard != nullptr && clipboard->hasText());
+    const auto add = [&](const char* text, QKeySequence::StandardKey key, EditCommand command) {
         QAction* action = menu.addAction(MenuText(text));
         action->setShortcut(QKeySequence(key));
         action->setEnabled(CanDo(command, state));
-        connect(action, &QAction::triggered, this, slot);
+        connect(action, &QAction::triggered, this, [this, command] { run(command); });
     };
-    add("&Undo", QKeySequence::Undo, EditCommand::Undo, &OutputPane::undo);
-    add("&Redo", QKeySequence::Redo, EditCommand::Redo, &OutputPane::redo);
+    add("&Undo", QKeySequence::Undo, EditCommand::Undo);
+    add("&Redo", QKeySequence::Redo, EditCommand::Redo);
     menu.addSeparator();
-    add("Cu&t", QKeySequence::Cut, EditCommand::Cut, &OutputPane::cut);
-    add("&Copy", QKeySequence::Copy, EditCommand::Copy, &OutputPane::copy);
-    add("&Paste", QKeySequence::Paste, EditCommand::Paste, &OutputPane::paste);
-    add("Delete", QKeySequence::Delete, EditCommand::Delete, &OutputPane::deleteSelection);
+    add("Cu&t", QKeySequence::Cut, EditCommand::Cut);
+    add("&Copy", QKeySequence::Copy, EditCommand::Copy);
+    add("&Paste", QKeySequence::Paste, EditCommand::Paste);
+    add("Delete", QKeySequence::Delete, EditCommand::Delete);
     menu.addSeparator();
-    add("Select All", QKeySequence::SelectAll, EditCommand::SelectAll, &OutputPane::selectAll);
+    add("Select All", QKeySequence::SelectAll, EditCommand::SelectAll);
     menu.exec(event->globalPos());
 }
 
 void OutputPane::startDrag() {
     mouse_.dragStarted(caret_.selected());
     auto* drag = new QDrag(this);
-    drag->setMimeData(selectionData().release());
+    drag->setMimeData(SelectionDataOf(store_, caret_, LongestShownLine).release());
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     const QObject* target = drag->target();
     const std::optional<ByteRange> dragged = mouse_.dragged();
     mouse_.dragEnded();
     if (action == Qt::MoveAction && target != this && target != viewport() && dragged &&
         dragged->to <= store_.size()) {
-        replace(*dragged, {}, Merge::No);
+        edits_.replace(*dragged, {}, Merge::No);
     }
 }
 
@@ -894,10 +757,7 @@ void OutputPane::dropEvent(QDropEvent* event) {
     if (event->source() != this || !mouse_.dragged()) {
         // Text from elsewhere is written in the encoding of the line it goes into.
         event->acceptProposedAction();
-        const std::size_t line = store_.lineOf(offset);
-        replace({offset, offset},
-                EncodeForLine(event->mimeData()->text(), store_.shownAsUtf8(line)), Merge::No,
-                AnchorAfter::Start);
+        edits_.insertAt(offset, event->mimeData()->text());
         return;
     }
     if (dropSelectionAt(caret_.positionOf(offset), event->dropAction())) {
@@ -912,26 +772,15 @@ void OutputPane::dropEvent(QDropEvent* event) {
 // Within the pane the bytes themselves move or are copied, whatever they show as.
 bool OutputPane::dropSelectionAt(Position at, Qt::DropAction action) {
     const std::size_t offset = caret_.offsetOf(at);
-    const ByteRange moving = caret_.selected();
-    const Text bytes(store_.bytes().substr(moving.from, moving.to - moving.from));
-    if (action != Qt::MoveAction) {
-        replace({offset, offset}, bytes, Merge::No, AnchorAfter::Start);
-        return true;
-    }
-    if (offset >= moving.from && offset <= moving.to) {
+    const bool move = action == Qt::MoveAction;
+    const std::optional<ByteRange> dropped = edits_.dropSelection(offset, move);
+    if (!dropped) {
         setCaret(offset, Anchor::Moves);
         return false;
     }
-    // A move is one change, over the bytes from the first place to the second, so that one
-    // undo takes it back.
-    const ByteRange span{std::min(offset, moving.from), std::max(offset, moving.to)};
-    const TextView text = store_.bytes();
-    const Text between = offset > moving.to ? Text(text.substr(moving.to, offset - moving.to))
-                                            : Text(text.substr(offset, moving.from - offset));
-    replace(span, offset > moving.to ? between + bytes : bytes + between, Merge::No,
-            AnchorAfter::Start);
-    const std::size_t droppedAt = offset > moving.to ? offset - bytes.size() : offset;
-    setSelection(droppedAt, droppedAt + bytes.size());
+    if (move) {
+        setSelection(dropped->from, dropped->to);
+    }
     return true;
 }
 
@@ -947,9 +796,9 @@ void OutputPane::inputMethodEvent(QInputMethodEvent* event) {
                          caret_.offsetOf({at.line, start + event->replacementLength()}));
         }
         if (event->commitString().isEmpty()) {
-            deleteSelection();
+            edits_.deleteSelection();
         } else {
-            insertText(event->commitString(), Merge::No);
+            edits_.insertText(event->commitString(), Merge::No);
         }
     }
     preedit_ = event->preeditString();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Unit1/pane/EditCommand.h"
 #include "Unit1/pane/PaneCaret.h"
 #include "Unit1/pane/PaneCharacterIndex.h"
+#include "Unit1/pane/PaneEdits.h"
 #include "Unit1/pane/PaneKeys.h"
 #include "Unit1/pane/PaneLayout.h"
 #include "Unit1/pane/PaneMouse.h"
@@ -107,14 +109,11 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     void markReplyStart();
     const ReplyStarts& replyStarts() const { return replyStarts_; }
 
-  public slots:
-    void cut();
-    void copy();
-    void paste();
-    void deleteSelection();
-    void selectAll();
-    void undo();
-    void redo();
+    // Runs an edit command, whether a key, the context menu or the window's edit actions ask
+    // for it; `typed` is the text of EditCommand::Type.
+    void run(EditCommand command, const QString& typed = {});
+    // What the edit commands' enabled rules read of the pane.
+    EditState editState(bool clipboardHoldsText) const;
     // Puts `text` in place of the selection, in the caret line's encoding.
     void insertPlainText(const QString& text);
 
@@ -153,23 +152,9 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
   private:
     using ByteRange = PaneCaret::ByteRange;
     using Move = PaneCaret::Move;
-    // Whether an edit may join the undo step before it, as typing on does.
-    enum class Merge { No, Yes };
-    // Where the selection's anchor goes after an edit: after its new bytes, or before them.
-    enum class AnchorAfter { Inserted, Start };
+    using Merge = PaneEdits::Merge;
     // Whether the anchor goes with the caret, or stays and the selection grows.
     enum class Anchor { Moves, Stays };
-    enum class Direction { Back, Forward };
-
-    // Content
-    struct SelectedLines {
-        TextView bytes;
-        std::vector<bool> utf8;
-        qsizetype fromColumn;
-        qsizetype toColumn;
-    };
-    SelectedLines selectedLines() const;
-    std::unique_ptr<QMimeData> selectionData() const;
 
     // Showing
     int textWidth() const;
@@ -189,20 +174,11 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     void setCaret(std::size_t caret, Anchor anchor);
     void setSelection(std::size_t anchor, std::size_t caret);
     void moveCaret(Move move, Anchor anchor);
-    void replace(ByteRange range, TextView bytes, Merge merge,
-                 AnchorAfter anchor = AnchorAfter::Inserted);
-    void insertText(const QString& text, Merge merge);
-    void deleteNext();
-    void deletePrevious();
-    void deleteWord(Direction direction);
 
     // The one path of every change: the store tells of each, whatever made it; the layouts and
     // the character index follow it, the signals and assistive technology are told.
     void storeChanging(std::size_t from, std::size_t to) override;
     void storeChanged(const PaneChange& change) override;
-
-    // Keys
-    void runKey(const PaneKey& key, const QKeyEvent* event);
 
     // Mouse, menu, drag and drop
     void pasteSelectionAt(const QPoint& viewportPoint);
@@ -212,6 +188,7 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     PaneLayout layout_;
     PaneCaret caret_;
     PaneScroll scroll_;
+    PaneEdits edits_;
     PaneCharacterIndex characters_;
     ReplyStarts replyStarts_;
     bool couldUndo_ = false;
