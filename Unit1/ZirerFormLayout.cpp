@@ -12,6 +12,8 @@
 #include "Unit1/MenuButton.h"
 #include "Unit1/OneLineEdit.h"
 #include "Unit1/ScreenReaderNames.h"
+#include "Unit1/form/ReplyMarks.h"
+#include "Unit1/form/ServerLinks.h"
 #include "Unit1/pane/OutputPane.h"
 #include "platform/Application.h"
 #include "platform/ClientSocket.h"
@@ -19,7 +21,6 @@
 #include "platform/LogoImage.h"
 #include "platform/NamedComboBoxAccessible.h"
 #include "platform/Settings.h"
-#include "rdap/RelatedLink.h"
 #include "resources/BuiltInPictures.h"
 
 #include <QComboBox>
@@ -123,7 +124,7 @@ void TZirerForm::buildLayout() {
 
     Info = new OutputPane;
     Info->setObjectName(QStringLiteral("Info"));
-    Info->setLinkFinder(FindServerLink);
+    Info->setLinkFinder(FindServerLinkInLine, QStringLiteral("このサーバーに問い合わせる"));
     Info->setText(Text(ProductName) + "\r\n");
     // The caret starts at the end, so that the pane follows the first reply as it arrives.
     const OutputPane::Position end{Info->lineCount() - 1, 0};
@@ -315,7 +316,7 @@ void TZirerForm::bindHandlers() {
             Guarded([this] { ToolButton13Click(ToolButton13); }));
     connect(CMark, &LogoImage::clicked, this, Guarded([this] { CMarkClick(CMark); }));
     connect(Info, &OutputPane::linkActivated, this,
-            [this](const Referral& link) { GuardEvent([&] { InfoLinkActivated(Info, link); }); });
+            [this](const PaneLink& link) { GuardEvent([&] { InfoLinkActivated(Info, link); }); });
     connect(FollowReferral1, &QAction::triggered, this,
             Guarded([this] { FollowReferral1Execute(FollowReferral1); }));
     connect(PreviousReply1, &QAction::triggered, this,
@@ -324,6 +325,7 @@ void TZirerForm::bindHandlers() {
             Guarded([this] { NextReply1Execute(NextReply1); }));
     connect(Find1, &QAction::triggered, this, Guarded([this] { Find1Execute(Find1); }));
     find_ = std::make_unique<FindInPane>(*Info, *FindBar1);
+    replyMarks_ = std::make_unique<ReplyMarks>(*Info);
     // F3 and Shift+F3 go on finding while the pane has the focus; in the bar they are its own.
     auto* findNext =
         new QShortcut(QKeySequence(Qt::Key_F3), Info, nullptr, nullptr, Qt::WidgetShortcut);

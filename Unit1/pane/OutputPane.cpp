@@ -40,6 +40,16 @@ PaneMouse::Limits MouseLimits() {
             QApplication::startDragDistance()};
 }
 
+// A link's look: underlined, in the link colour.
+QTextLayout::FormatRange LinkFormat(const PaneLayout::Line& view, const QPalette& palette) {
+    QTextLayout::FormatRange range;
+    range.start = static_cast<int>(view.linkFrom);
+    range.length = static_cast<int>(view.linkTo - view.linkFrom);
+    range.format.setFontUnderline(true);
+    range.format.setForeground(palette.link());
+    return range;
+}
+
 } // namespace
 
 OutputPane::OutputPane(QWidget* parent)
@@ -66,8 +76,6 @@ OutputPane::OutputPane(QWidget* parent)
     updateScrollRange();
 }
 
-OutputPane::~OutputPane() = default;
-
 // Content
 
 Text OutputPane::text() const {
@@ -84,7 +92,10 @@ void OutputPane::appendLines(const std::vector<Text>& lines) {
     if (lines.empty()) {
         return;
     }
-    const bool following = followsEnd();
+    // The user is at the end when the caret is there with nothing selected and the view shows
+    // it, or is about to, following lines that arrived.
+    const bool following =
+        !hasSelection() && caret_.offset() == store_.size() && scroll_.showsEnd(viewHeight());
     store_.appendLines(lines);
     // The view goes along with the caret only when it showed the end too.
     scroll_.setFollowing(following);
@@ -188,27 +199,16 @@ QRect OutputPane::characterRect(Position position) const {
 }
 
 OutputPane::Position OutputPane::positionAt(const QPoint& viewportPoint) const {
-    return caret_.positionOf(offsetAt(viewportPoint));
+    return caret_.positionOf(caret_.offsetOf(scroll_.placeAt(viewportPoint)));
 }
 
-QRect OutputPane::caretRect() const {
-    const Position caret = caret_.positionOf(caret_.offset());
-    const auto line = static_cast<std::size_t>(caret.line);
-    const PaneLayout::Line& view = layout_.line(line);
-    const int column = caret.column + (preedit_.isEmpty() ? 0 : preeditCursor_);
-    const QTextLine row = view.layout.lineForTextPosition(column);
-    const int rowTop = row.isValid() ? static_cast<int>(row.y()) : 0;
-    const int rowHeight = row.isValid() ? static_cast<int>(row.height()) : view.height;
-    const int x = row.isValid() ? static_cast<int>(row.cursorToX(column)) : 0;
-    return QRect(Margin + x, scroll_.lineTop(line, viewHeight()) + rowTop, 1, rowHeight);
-}
-
-void OutputPane::setLinkFinder(PaneLayout::LinkFinder finder) {
+void OutputPane::setLinkFinder(PaneLinkFinder finder, const QString& followText) {
     layout_.setLinkFinder(finder);
+    linkFollowText_ = followText;
     viewport()->update();
 }
 
-std::optional<Referral> OutputPane::linkAt(const QPoint& point) const {
+std::optional<PaneLink> OutputPane::linkAt(const QPoint& point) const {
     const auto [line, y] = scroll_.lineAt(point.y());
     const PaneLayout::Line& view = layout_.line(line);
     if (!view.link || point.y() < y || point.y() >= y + view.height) {
@@ -225,28 +225,6 @@ std::optional<Referral> OutputPane::linkAt(const QPoint& point) const {
         return std::nullopt;
     }
     return view.link;
-}
-
-QTextLayout::FormatRange OutputPane::linkFormat(const PaneLayout::Line& view) const {
-    QTextLayout::FormatRange range;
-    range.start = static_cast<int>(view.linkFrom);
-    range.length = static_cast<int>(view.linkTo - view.linkFrom);
-    range.format.setFontUnderline(true);
-    range.format.setForeground(palette().link());
-    return range;
-}
-
-void OutputPane::markReplyStart() {
-    replyStarts_.mark(LineOfNextAppend(store_.bytes(), store_.lineCount()));
-}
-
-std::size_t OutputPane::offsetAt(const QPoint& point) const {
-    const auto [line, y] = scroll_.lineAt(point.y());
-    const PaneLayout::Line& view = layout_.line(line);
-    const QTextLine row = PaneLayout::RowUnder(view.layout, point.y() - y);
-    int column = row.isValid() ? row.xToCursor(point.x() - Margin) : 0;
-    column = std::clamp(column, 0, static_cast<int>(view.shown.text.size()));
-    return store_.lineStart(line) + view.shown.byteAt[static_cast<std::size_t>(column)];
 }
 
 void OutputPane::updateScrollRange() {
@@ -276,12 +254,6 @@ void OutputPane::scrollTo(PaneScroll::Top top) {
     viewport()->update();
 }
 
-// The user is at the end when the caret is there with nothing selected and the view shows it,
-// or is about to, following lines that arrived.
-bool OutputPane::followsEnd() const {
-    return !hasSelection() && caret_.offset() == store_.size() && scroll_.showsEnd(viewHeight());
-}
-
 void OutputPane::wheelEvent(QWheelEvent* event) {
     // With Ctrl or Shift the scroll bar turns pages, as before.
     if (event->angleDelta().y() == 0 ||
@@ -292,13 +264,6 @@ void OutputPane::wheelEvent(QWheelEvent* event) {
     const int notches = scroll_.wheelNotches(event->angleDelta().y());
     scrollTo(scroll_.byRows(-notches * QApplication::wheelScrollLines(), viewHeight()));
     event->accept();
-}
-
-void OutputPane::scheduleRefresh() {
-    if (!refreshTimer_.isActive()) {
-        const qint64 wait = lastRefresh_.isValid() ? FrameMs - lastRefresh_.elapsed() : 0;
-        refreshTimer_.start(static_cast<int>(std::clamp<qint64>(wait, 0, FrameMs)), this);
-    }
 }
 
 // Lines that arrive are put on screen once a frame, however many read events came in meanwhile.
@@ -338,7 +303,7 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
         // match) shows over them.
         QList<QTextLayout::FormatRange> selected;
         if (view.link) {
-            selected << linkFormat(view);
+            selected << LinkFormat(view, palette());
         }
         if (findHighlight_) {
             selected << MatchRanges(store_, line, view.shown, *findHighlight_, matchFormat);
@@ -436,10 +401,6 @@ void OutputPane::focusOutEvent(QFocusEvent* event) {
 
 // Caret and editing
 
-void OutputPane::setCaret(std::size_t caret, Anchor anchor) {
-    setSelection(anchor == Anchor::Stays ? caret_.anchor() : caret, caret);
-}
-
 void OutputPane::setSelection(std::size_t anchor, std::size_t caret) {
     const bool changed = anchor != caret_.anchor() || caret != caret_.offset();
     const bool selectionChanges = changed && (hasSelection() || anchor != caret);
@@ -490,7 +451,8 @@ void OutputPane::moveCaret(Move move, Anchor anchor) {
     if (anchor == Anchor::Moves && hasSelection() && (move == Move::Left || move == Move::Right)) {
         // An arrow ends a selection at its side.
         const ByteRange selected = caret_.selected();
-        setCaret(move == Move::Left ? selected.from : selected.to, Anchor::Moves);
+        const std::size_t side = move == Move::Left ? selected.from : selected.to;
+        setSelection(side, side);
         caret_.setWantedX(-1);
         return;
     }
@@ -506,7 +468,7 @@ void OutputPane::moveCaret(Move move, Anchor anchor) {
     } else {
         caret = caret_.moved(caret, move, caret_.wantedX());
     }
-    setCaret(caret, anchor);
+    setSelection(anchor == Anchor::Stays ? caret_.anchor() : caret, caret);
     caret_.setWantedX(keptX);
 }
 
@@ -519,12 +481,6 @@ void OutputPane::storeChanging(std::size_t from, std::size_t to) {
 
 void OutputPane::storeChanged(const PaneChange& change) {
     layout_.forget(change);
-    if (change.cause == PaneChange::Cause::Set) {
-        replyStarts_.clear();
-    } else if (change.cause != PaneChange::Cause::Arrived) {
-        // Arriving lines only add to the end, where a mark may wait for a reply's first line.
-        replyStarts_.splice(change.firstLine, change.linesRemoved, change.linesInserted);
-    }
     characters_.update(change);
     if (change.cause == PaneChange::Cause::Arrived) {
         // A caret the user left at the end stays at the end; arriving lines are put on screen
@@ -532,7 +488,10 @@ void OutputPane::storeChanged(const PaneChange& change) {
         if (!caret_.hasSelection() && caret_.offset() == change.from) {
             caret_.place(store_.size(), store_.size());
         }
-        scheduleRefresh();
+        if (!refreshTimer_.isActive()) {
+            const qint64 wait = lastRefresh_.isValid() ? FrameMs - lastRefresh_.elapsed() : 0;
+            refreshTimer_.start(static_cast<int>(std::clamp<qint64>(wait, 0, FrameMs)), this);
+        }
         if (change.inserted != change.removed) {
             emit textChanged();
         }
@@ -600,12 +559,12 @@ void OutputPane::mousePressEvent(QMouseEvent* event) {
     }
     const QPoint point = event->position().toPoint();
     if (event->modifiers() == Qt::ControlModifier) {
-        if (const std::optional<Referral> link = linkAt(point)) {
+        if (const std::optional<PaneLink> link = linkAt(point)) {
             emit linkActivated(*link);
             return;
         }
     }
-    const std::size_t offset = offsetAt(point);
+    const std::size_t offset = caret_.offsetOf(scroll_.placeAt(point));
     const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
     switch (mouse_.press(point, offset, hasSelection() ? caret_.selected() : ByteRange{0, 0},
                          extend, MouseLimits())) {
@@ -618,7 +577,7 @@ void OutputPane::mousePressEvent(QMouseEvent* event) {
         break;
     case PaneMouse::Press::PlaceCaret:
         caret_.setWantedX(-1);
-        setCaret(offset, extend ? Anchor::Stays : Anchor::Moves);
+        setSelection(extend ? caret_.anchor() : offset, offset);
         break;
     }
 }
@@ -639,23 +598,33 @@ void OutputPane::mouseMoveEvent(QMouseEvent* event) {
     } else if (point.y() > viewport()->height()) {
         scrollTo(scroll_.byRows(1, viewHeight()));
     }
-    const std::size_t offset = offsetAt(point);
+    const std::size_t offset = caret_.offsetOf(scroll_.placeAt(point));
     if (move == PaneMouse::Move::SelectWords) {
         // After a double click the selection grows by whole words, keeping the first one.
         const ByteRange selection = mouse_.wordSelection(caret_.wordAt(offset));
         setSelection(selection.from, selection.to);
         return;
     }
-    setCaret(offset, Anchor::Stays);
+    setSelection(caret_.anchor(), offset);
 }
 
 void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton) {
-        pasteSelectionAt(event->position().toPoint());
+        // The text the user last selected anywhere on the desktop (X11's primary selection),
+        // put where the button is let go.
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        const QString text =
+            clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString();
+        if (!text.isEmpty()) {
+            const std::size_t at = caret_.offsetOf(scroll_.placeAt(event->position().toPoint()));
+            setSelection(at, at);
+            edits_.insertText(text, Merge::No);
+        }
         return;
     }
     if (mouse_.release()) {
-        setCaret(offsetAt(event->position().toPoint()), Anchor::Moves);
+        const std::size_t at = caret_.offsetOf(scroll_.placeAt(event->position().toPoint()));
+        setSelection(at, at);
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (hasSelection() && clipboard->supportsSelection()) {
@@ -666,31 +635,17 @@ void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
 
 void OutputPane::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        const ByteRange word = caret_.wordAt(offsetAt(event->position().toPoint()));
+        const ByteRange word =
+            caret_.wordAt(caret_.offsetOf(scroll_.placeAt(event->position().toPoint())));
         setSelection(word.from, word.to);
         mouse_.doubleClicked(event->position().toPoint(), word);
     }
 }
 
-// The text the user last selected anywhere on the desktop (X11's primary selection), put where
-// the middle button is let go.
-void OutputPane::pasteSelectionAt(const QPoint& viewportPoint) {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard->supportsSelection()) {
-        return;
-    }
-    const QString text = clipboard->text(QClipboard::Selection);
-    if (text.isEmpty()) {
-        return;
-    }
-    setCaret(offsetAt(viewportPoint), Anchor::Moves);
-    edits_.insertText(text, Merge::No);
-}
-
 void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    if (const std::optional<Referral> link = linkAt(event->pos())) {
-        QAction* follow = menu.addAction(QStringLiteral("このサーバーに問い合わせる"));
+    if (const std::optional<PaneLink> link = linkAt(event->pos())) {
+        QAction* follow = menu.addAction(linkFollowText_);
         connect(follow, &QAction::triggered, this, [this, link] { emit linkActivated(*link); });
         menu.addSeparator();
     }
@@ -741,7 +696,7 @@ void OutputPane::dragMoveEvent(QDragMoveEvent* event) {
         event->ignore();
         return;
     }
-    mouse_.setDropOffset(offsetAt(event->position().toPoint()));
+    mouse_.setDropOffset(caret_.offsetOf(scroll_.placeAt(event->position().toPoint())));
     viewport()->update();
     event->acceptProposedAction();
 }
@@ -753,7 +708,7 @@ void OutputPane::dragLeaveEvent(QDragLeaveEvent* /*event*/) {
 
 void OutputPane::dropEvent(QDropEvent* event) {
     mouse_.setDropOffset(std::nullopt);
-    const std::size_t offset = offsetAt(event->position().toPoint());
+    const std::size_t offset = caret_.offsetOf(scroll_.placeAt(event->position().toPoint()));
     if (event->source() != this || !mouse_.dragged()) {
         // Text from elsewhere is written in the encoding of the line it goes into.
         event->acceptProposedAction();
@@ -775,7 +730,7 @@ bool OutputPane::dropSelectionAt(Position at, Qt::DropAction action) {
     const bool move = action == Qt::MoveAction;
     const std::optional<ByteRange> dropped = edits_.dropSelection(offset, move);
     if (!dropped) {
-        setCaret(offset, Anchor::Moves);
+        setSelection(offset, offset);
         return false;
     }
     if (move) {
@@ -835,8 +790,16 @@ QVariant OutputPane::inputMethodQuery(Qt::InputMethodQuery query) const {
         return false;
     case Qt::ImFont:
         return font();
-    case Qt::ImCursorRectangle:
-        return caretRect().translated(viewport()->pos());
+    case Qt::ImCursorRectangle: {
+        const PaneLayout::Line& view = layout_.line(static_cast<std::size_t>(caret.line));
+        const int column = caret.column + (preedit_.isEmpty() ? 0 : preeditCursor_);
+        const QTextLine row = view.layout.lineForTextPosition(column);
+        const int rowTop = row.isValid() ? static_cast<int>(row.y()) : 0;
+        const int rowHeight = row.isValid() ? static_cast<int>(row.height()) : view.height;
+        const int x = row.isValid() ? static_cast<int>(row.cursorToX(column)) : 0;
+        const int top = scroll_.lineTop(static_cast<std::size_t>(caret.line), viewHeight());
+        return QRect(Margin + x, top + rowTop, 1, rowHeight).translated(viewport()->pos());
+    }
     case Qt::ImCursorPosition:
         return caret.column;
     case Qt::ImAnchorPosition: {

@@ -11,8 +11,6 @@
 #include "Unit1/pane/PaneScroll.h"
 #include "find/FindNeedle.h"
 #include "panestore/PaneStore.h"
-#include "whois/Referral.h"
-#include "whois/ReplyStarts.h"
 #include "whois/Text.h"
 
 #include <QAbstractScrollArea>
@@ -49,7 +47,6 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     using Position = PanePosition;
 
     explicit OutputPane(QWidget* parent = nullptr);
-    ~OutputPane() override;
 
     // The whole content, byte for byte as it is saved.
     Text text() const;
@@ -99,15 +96,11 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    // Servers that lines name are shown as links, found by `finder` in each shown line's bytes.
-    void setLinkFinder(PaneLayout::LinkFinder finder);
+    // Lines show their links, found by `finder` in each shown line's bytes; the context menu
+    // over a link follows it by the item `followText`.
+    void setLinkFinder(PaneLinkFinder finder, const QString& followText);
     // The link under a point of the view, if any.
-    std::optional<Referral> linkAt(const QPoint& viewportPoint) const;
-
-    // A reply begins at the line the next appended line becomes. The marks follow the lines
-    // through every edit, undo and redo; new text (Clear) forgets them.
-    void markReplyStart();
-    const ReplyStarts& replyStarts() const { return replyStarts_; }
+    std::optional<PaneLink> linkAt(const QPoint& viewportPoint) const;
 
     // Runs an edit command, whether a key, the context menu or the window's edit actions ask
     // for it; `typed` is the text of EditCommand::Type.
@@ -124,8 +117,8 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     void lineCountChanged(int lines);
     // Every change of the bytes, whatever made it, after the pane has followed it.
     void contentChanged(const brenmar::PaneChange& change);
-    // Ctrl+click on a link, or the context menu's item on it: the user asks the server it names.
-    void linkActivated(const brenmar::Referral& link);
+    // Ctrl+click on a link, or the context menu's item on it: the user follows it.
+    void linkActivated(const brenmar::PaneLink& link);
 
   protected:
     bool event(QEvent* event) override;
@@ -159,19 +152,13 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     // Showing
     int textWidth() const;
     int viewHeight() const;
-    QRect caretRect() const;
-    std::size_t offsetAt(const QPoint& viewportPoint) const;
-    QTextLayout::FormatRange linkFormat(const PaneLayout::Line& view) const;
-    bool followsEnd() const;
     void ensureCaretVisible();
     void scrollTo(PaneLayout::Top top);
     void updateScrollRange();
-    void scheduleRefresh();
     void refresh();
     void restartBlink();
 
     // Caret and editing
-    void setCaret(std::size_t caret, Anchor anchor);
     void setSelection(std::size_t anchor, std::size_t caret);
     void moveCaret(Move move, Anchor anchor);
 
@@ -181,7 +168,6 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     void storeChanged(const PaneChange& change) override;
 
     // Mouse, menu, drag and drop
-    void pasteSelectionAt(const QPoint& viewportPoint);
     void startDrag();
 
     PaneStore store_;
@@ -190,7 +176,6 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     PaneScroll scroll_;
     PaneEdits edits_;
     PaneCharacterIndex characters_;
-    ReplyStarts replyStarts_;
     bool couldUndo_ = false;
     int layoutWidth_ = -1;
 
@@ -202,6 +187,7 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     QBasicTimer refreshTimer_;
     QElapsedTimer lastRefresh_;
     PaneMouse mouse_;
+    QString linkFollowText_;
     // What the find bar looks for, highlighted wherever it is shown.
     std::optional<FindNeedle> findHighlight_;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Unit1/pane/PaneLine.h"
+#include "Unit1/pane/PaneLink.h"
 #include "panestore/PaneChange.h"
-#include "whois/Referral.h"
 #include "whois/Text.h"
 
 #include <QFont>
@@ -36,13 +36,11 @@ class PaneLayout {
         ShownLine shown;
         QTextLayout layout;
         int height = 0;
-        // The server the line names, shown as a link over columns [linkFrom, linkTo).
-        std::optional<Referral> link;
+        // The line's link, shown over columns [linkFrom, linkTo).
+        std::optional<PaneLink> link;
         qsizetype linkFrom = 0;
         qsizetype linkTo = 0;
     };
-    // What finds the server a line's bytes name, if any.
-    using LinkFinder = std::optional<Referral> (*)(TextView line);
     // Where the view begins: a line and the pixels of it, whole rows, scrolled above.
     struct Top {
         std::size_t line = 0;
@@ -59,7 +57,7 @@ class PaneLayout {
 
     void setFont(const QFont& font);
     // Lines are read for links by `find` when they are laid out; none without a finder.
-    void setLinkFinder(LinkFinder find);
+    void setLinkFinder(PaneLinkFinder find);
     // The pre-edit text at the caret, with its formats from the caret's column on.
     void setPreedit(const QString& text, const QList<QTextLayout::FormatRange>& formats);
     // Drops the layouts a change of the store made stale: the lines it touched, and the ones
@@ -105,7 +103,7 @@ class PaneLayout {
     std::function<int()> width_;
     std::function<std::size_t()> caret_;
     QFont font_;
-    LinkFinder findLink_ = nullptr;
+    PaneLinkFinder findLink_ = nullptr;
     QString preedit_;
     QList<QTextLayout::FormatRange> preeditFormats_;
     mutable std::unordered_map<std::size_t, std::unique_ptr<Line>> lines_;

@@ -31,6 +31,15 @@ std::pair<std::size_t, int> PaneScroll::lineAt(int y) const {
     return layout_.lineAt(top_.line, Margin - top_.shift, y);
 }
 
+PanePosition PaneScroll::placeAt(QPoint point) const {
+    const auto [line, y] = lineAt(point.y());
+    const PaneLayout::Line& view = layout_.line(line);
+    const QTextLine row = PaneLayout::RowUnder(view.layout, point.y() - y);
+    const int column = row.isValid() ? row.xToCursor(point.x() - Margin) : 0;
+    return {static_cast<int>(line),
+            std::clamp(column, 0, static_cast<int>(view.shown.text.size()))};
+}
+
 bool PaneScroll::showsEnd(int height) const {
     return following_ || layout_.showsEndFrom(top_, height);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Unit1/pane/PaneLayout.h"
+#include "Unit1/pane/PanePosition.h"
+
+#include <QPoint>
 
 #include <cstddef>
 #include <optional>
@@ -38,6 +41,9 @@ class PaneScroll {
     int lineTop(std::size_t line, int height) const;
     // The line under height `y` of the view, and that line's top.
     std::pair<std::size_t, int> lineAt(int y) const;
+    // The line and column under a point of the view: the last line below the text, a line's
+    // end beside it.
+    PanePosition placeAt(QPoint point) const;
     // Whether the view follows the end: it is about to, or it shows the end.
     bool showsEnd(int height) const;
     // Lines arrived: the view goes along with them at the next refresh when `follow`.
