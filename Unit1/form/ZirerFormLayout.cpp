@@ -19,6 +19,7 @@
 #include "platform/LogoImage.h"
 #include "platform/NamedComboBoxAccessible.h"
 #include "platform/Settings.h"
+#include "platform/Utf8.h"
 #include "rdap/RelatedLink.h"
 #include "resources/BuiltInPictures.h"
 
@@ -43,10 +44,6 @@ constexpr QSize ClientSize(553, 332);
 // Buttons of the image toolbars, as the toolkit they were designed with made them.
 constexpr QSize ImageButtonSize(23, 22);
 constexpr QSize LogoSize(109, 48);
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QFont DesignedFont() {
     QFont font(U(DesignedFontFamily));
@@ -107,6 +104,82 @@ template <typename Handler> auto Guarded(Handler handler) {
 }
 
 } // namespace
+
+// The window's commands, in the action list's order: each one's action, the component that holds
+// it (none for a command that only its name finds), and its handler (none for a standard edit
+// action, which StandardEditActions runs). A command with no category is a menu's own item,
+// outside the action list. A new command is a row here, its place in a menu below, and its
+// handler.
+const TZirerForm::FormCommand TZirerForm::Commands[] = {
+    {&TZirerForm::EditCopy1,
+     {"EditCopy1", "編集", "コピー(&C)", "コピー", 0, QKeySequence(Qt::CTRL | Qt::Key_C)},
+     nullptr},
+    {&TZirerForm::EditCut1,
+     {"EditCut1", "編集", "切り取り(&T)", "切り取り", 1, QKeySequence(Qt::CTRL | Qt::Key_X)},
+     nullptr},
+    {&TZirerForm::EditDelete1,
+     {"EditDelete1", "編集", "削除(&D)", nullptr, 2, QKeySequence(Qt::Key_Delete)},
+     nullptr},
+    {&TZirerForm::EditPaste1,
+     {"EditPaste1", "編集", "貼り付け(&P)", "貼り付け", 3, QKeySequence(Qt::CTRL | Qt::Key_V)},
+     nullptr},
+    {&TZirerForm::EditSelectAll1,
+     {"EditSelectAll1", "編集", "すべてを選択(&A)", nullptr, -1, QKeySequence()},
+     nullptr},
+    {&TZirerForm::EditUndo1,
+     {"EditUndo1", "編集", "元に戻す(&U)", nullptr, 4, QKeySequence(Qt::ALT | Qt::Key_Backspace)},
+     nullptr},
+    {&TZirerForm::VerInfo,
+     {"VerInfo", "ヘルプ", "バージョン情報", nullptr, -1, QKeySequence()},
+     &TZirerForm::VerInfoExecute},
+    {&TZirerForm::Exit,
+     {"Exit", "ファイル", "終了(&X)", nullptr, -1, QKeySequence()},
+     &TZirerForm::ExitExecute},
+    {&TZirerForm::SaveFileAs,
+     {"SaveFileAs", "ファイル", "名前をつけて保存(&A)", nullptr, -1, QKeySequence()},
+     &TZirerForm::SaveFileAsExecute},
+    {&TZirerForm::FollowReferral1,
+     {"FollowReferral1", "編集", "照会先に問い合わせる", nullptr, -1,
+      QKeySequence(Qt::CTRL | Qt::Key_J)},
+     &TZirerForm::FollowReferral1Execute},
+    {&TZirerForm::PreviousReply1,
+     {"PreviousReply1", "編集", "前の応答", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Up)},
+     &TZirerForm::PreviousReply1Execute},
+    {&TZirerForm::NextReply1,
+     {"NextReply1", "編集", "次の応答", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Down)},
+     &TZirerForm::NextReply1Execute},
+    {&TZirerForm::Find1,
+     {"Find1", "編集", "検索(&F)...", nullptr, -1, QKeySequence(Qt::CTRL | Qt::Key_F)},
+     &TZirerForm::Find1Execute},
+    {&TZirerForm::F1,
+     {"F1", nullptr, "フォント変更(&F)", nullptr, -1, QKeySequence()},
+     &TZirerForm::F1Click},
+};
+
+// The menus' items from the top: a command by its name, or a separator and its component.
+const TZirerForm::FormMenu TZirerForm::Menus[] = {
+    {&TZirerForm::File1,
+     "File1",
+     "ファイル(&F)",
+     {{"SaveFileAs"}, {"N1", &TZirerForm::N1}, {"Exit"}}},
+    {&TZirerForm::Edit1,
+     "Edit1",
+     "編集(&E)",
+     {{"EditCut1"},
+      {"EditCopy1"},
+      {"EditPaste1"},
+      {"EditDelete1"},
+      {"EditSelectAll1"},
+      {"N2", &TZirerForm::N2},
+      {"F1"},
+      {"N3", &TZirerForm::N3},
+      {"FollowReferral1"},
+      {"PreviousReply1"},
+      {"NextReply1"},
+      {"N4", &TZirerForm::N4},
+      {"Find1"}}},
+    {&TZirerForm::Help1, "Help1", "ヘルプ(&H)", {{"VerInfo"}}},
+};
 
 void TZirerForm::buildLayout() {
     RegisterBuiltInPictures();
@@ -176,58 +249,41 @@ void TZirerForm::buildLayout() {
 void TZirerForm::buildActions() {
     AL = new ActionList(*ALIL, this);
     AL->setObjectName(QStringLiteral("AL"));
-    EditCopy1 = AL->add(
-        {"EditCopy1", "編集", "コピー(&C)", "コピー", 0, QKeySequence(Qt::CTRL | Qt::Key_C)});
-    EditCut1 = AL->add(
-        {"EditCut1", "編集", "切り取り(&T)", "切り取り", 1, QKeySequence(Qt::CTRL | Qt::Key_X)});
-    EditDelete1 =
-        AL->add({"EditDelete1", "編集", "削除(&D)", nullptr, 2, QKeySequence(Qt::Key_Delete)});
-    EditPaste1 = AL->add(
-        {"EditPaste1", "編集", "貼り付け(&P)", "貼り付け", 3, QKeySequence(Qt::CTRL | Qt::Key_V)});
-    EditSelectAll1 =
-        AL->add({"EditSelectAll1", "編集", "すべてを選択(&A)", nullptr, -1, QKeySequence()});
-    EditUndo1 = AL->add({"EditUndo1", "編集", "元に戻す(&U)", nullptr, 4,
-                         QKeySequence(Qt::ALT | Qt::Key_Backspace)});
-    VerInfo = AL->add({"VerInfo", "ヘルプ", "バージョン情報", nullptr, -1, QKeySequence()});
-    Exit = AL->add({"Exit", "ファイル", "終了(&X)", nullptr, -1, QKeySequence()});
-    SaveFileAs =
-        AL->add({"SaveFileAs", "ファイル", "名前をつけて保存(&A)", nullptr, -1, QKeySequence()});
-    FollowReferral1 = AL->add({"FollowReferral1", "編集", "照会先に問い合わせる", nullptr, -1,
-                               QKeySequence(Qt::CTRL | Qt::Key_J)});
-    PreviousReply1 = AL->add(
-        {"PreviousReply1", "編集", "前の応答", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Up)});
-    NextReply1 = AL->add(
-        {"NextReply1", "編集", "次の応答", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Down)});
-    Find1 =
-        AL->add({"Find1", "編集", "検索(&F)...", nullptr, -1, QKeySequence(Qt::CTRL | Qt::Key_F)});
+    for (const FormCommand& command : Commands) {
+        QAction* action = nullptr;
+        if (command.settings.category != nullptr) {
+            action = AL->add(command.settings);
+        } else {
+            action = new QAction(U(command.settings.caption), this);
+            action->setObjectName(U(command.settings.name));
+        }
+        if (command.component != nullptr) {
+            this->*command.component = action;
+        }
+        if (command.handler != nullptr) {
+            connect(
+                action, &QAction::triggered, this,
+                Guarded([this, action, handler = command.handler] { (this->*handler)(action); }));
+        }
+    }
 }
 
 void TZirerForm::buildMenus() {
     // The three menus are not on a menu bar: they drop down from the buttons of ToolBar3.
-    File1 = new QMenu(U("ファイル(&F)"), this);
-    File1->setObjectName(QStringLiteral("File1"));
-    File1->addAction(SaveFileAs);
-    N1 = File1->addSeparator();
-    N1->setObjectName(QStringLiteral("N1"));
-    File1->addAction(Exit);
-
-    Edit1 = new QMenu(U("編集(&E)"), this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->addActions({EditCut1, EditCopy1, EditPaste1, EditDelete1, EditSelectAll1});
-    N2 = Edit1->addSeparator();
-    N2->setObjectName(QStringLiteral("N2"));
-    F1 = Edit1->addAction(U("フォント変更(&F)"));
-    F1->setObjectName(QStringLiteral("F1"));
-    N3 = Edit1->addSeparator();
-    N3->setObjectName(QStringLiteral("N3"));
-    Edit1->addActions({FollowReferral1, PreviousReply1, NextReply1});
-    N4 = Edit1->addSeparator();
-    N4->setObjectName(QStringLiteral("N4"));
-    Edit1->addAction(Find1);
-
-    Help1 = new QMenu(U("ヘルプ(&H)"), this);
-    Help1->setObjectName(QStringLiteral("Help1"));
-    Help1->addAction(VerInfo);
+    for (const FormMenu& layout : Menus) {
+        auto* menu = new QMenu(U(layout.title), this);
+        menu->setObjectName(U(layout.name));
+        this->*layout.component = menu;
+        for (const MenuItem& item : layout.items) {
+            if (item.separator != nullptr) {
+                QAction* separator = menu->addSeparator();
+                separator->setObjectName(U(item.name));
+                this->*item.separator = separator;
+            } else {
+                menu->addAction(findChild<QAction*>(U(item.name)));
+            }
+        }
+    }
 }
 
 void TZirerForm::buildControlBar() {
@@ -302,11 +358,6 @@ void TZirerForm::buildControlBar() {
 }
 
 void TZirerForm::bindHandlers() {
-    connect(VerInfo, &QAction::triggered, this, Guarded([this] { VerInfoExecute(VerInfo); }));
-    connect(Exit, &QAction::triggered, this, Guarded([this] { ExitExecute(Exit); }));
-    connect(SaveFileAs, &QAction::triggered, this,
-            Guarded([this] { SaveFileAsExecute(SaveFileAs); }));
-    connect(F1, &QAction::triggered, this, Guarded([this] { F1Click(F1); }));
     connect(ToolButton1, &QToolButton::clicked, this,
             Guarded([this] { ToolButton1Click(ToolButton1); }));
     connect(ToolButton2, &QToolButton::clicked, this,
@@ -316,13 +367,6 @@ void TZirerForm::bindHandlers() {
     connect(CMark, &LogoImage::clicked, this, Guarded([this] { CMarkClick(CMark); }));
     connect(Info, &OutputPane::linkActivated, this,
             [this](const Referral& link) { GuardEvent([&] { InfoLinkActivated(Info, link); }); });
-    connect(FollowReferral1, &QAction::triggered, this,
-            Guarded([this] { FollowReferral1Execute(FollowReferral1); }));
-    connect(PreviousReply1, &QAction::triggered, this,
-            Guarded([this] { PreviousReply1Execute(PreviousReply1); }));
-    connect(NextReply1, &QAction::triggered, this,
-            Guarded([this] { NextReply1Execute(NextReply1); }));
-    connect(Find1, &QAction::triggered, this, Guarded([this] { Find1Execute(Find1); }));
     find_ = std::make_unique<FindInPane>(*Info, *FindBar1);
     // F3 and Shift+F3 go on finding while the pane has the focus; in the bar they are its own.
     auto* findNext =
