@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Unit1/pane/PaneLink.h"
+#include "text/Text.h"
 #include "whois/Referral.h"
-#include "whois/Text.h"
 
 #include <optional>
 

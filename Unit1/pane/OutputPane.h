@@ -11,7 +11,7 @@
 #include "Unit1/pane/PaneScroll.h"
 #include "find/FindNeedle.h"
 #include "panestore/PaneStore.h"
-#include "whois/Text.h"
+#include "text/Text.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>

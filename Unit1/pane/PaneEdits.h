@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Unit1/pane/PaneCaret.h"
-#include "whois/Text.h"
+#include "text/Text.h"
 
 #include <QString>
 

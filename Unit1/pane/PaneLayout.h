@@ -3,7 +3,7 @@
 #include "Unit1/pane/PaneLine.h"
 #include "Unit1/pane/PaneLink.h"
 #include "panestore/PaneChange.h"
-#include "whois/Text.h"
+#include "text/Text.h"
 
 #include <QFont>
 #include <QList>
