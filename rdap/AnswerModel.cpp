@@ -74,8 +74,7 @@ constexpr auto Keys = std::to_array<KeyRow>({
     {"notices", Section::Notices, Any, true},
 });
 
-} // namespace
-
+// The class `objectClassName` names, if it is one of the five.
 bool ClassNamed(std::string_view name, ObjectClass& out) {
     static constexpr std::pair<std::string_view, ObjectClass> Names[] = {
         {"domain", ObjectClass::Domain}, {"nameserver", ObjectClass::Nameserver},
@@ -90,6 +89,8 @@ bool ClassNamed(std::string_view name, ObjectClass& out) {
     }
     return false;
 }
+
+} // namespace
 
 ObjectClass TopClass(JsonRef object) {
     if (const auto name = object.stringAt("objectClassName")) {

@@ -55,9 +55,6 @@ ObjectClass TopClass(JsonRef object);
 // The class of an object found where `implied` is expected: its own objectClassName wins.
 ObjectClass NestedClass(JsonRef object, ObjectClass implied);
 
-// The class `objectClassName` names, if it is one of the five.
-bool ClassNamed(std::string_view name, ObjectClass& out);
-
 struct ModelMember {
     Section section;
     JsonRef::Member member;
