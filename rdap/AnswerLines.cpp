@@ -130,6 +130,11 @@ bool HostName(std::string_view host) {
     });
 }
 
+// The label of a member the renderer names itself.
+std::string_view Label(std::string_view member) {
+    return RdapLabel("member", member);
+}
+
 std::string ContactLabel(std::string_view property) {
     const std::string_view label = RdapLabel("contact", property);
     return label.empty() ? "vCard " + std::string(property) : std::string(label);
@@ -470,10 +475,11 @@ void Writer::member(const ModelMember& model, const Path& path, int indent, Obje
                 generic(value, path, indent);
             }
             for (std::size_t i = 0; AllScalars(value) && i < value.size(); ++i) {
-                labelled(indent, "説明", value.item(i).text(), value.item(i).mended());
+                labelled(indent, Label("description"), value.item(i).text(),
+                         value.item(i).mended());
             }
         } else if (key == "roles") {
-            joined(value, path, indent, "役割", "role", "、");
+            joined(value, path, indent, Label("roles"), "role", "、");
         } else if (key == "cidr0_cidrs") {
             cidrs(value, path, indent);
         } else if (key == "ipAddresses") {
@@ -493,7 +499,7 @@ void Writer::member(const ModelMember& model, const Path& path, int indent, Obje
         publicIds(value, path, indent);
         return;
     case Section::Status:
-        joined(value, path, indent, "状態");
+        joined(value, path, indent, Label("status"));
         return;
     case Section::Events:
         events(value, path, indent);
@@ -509,25 +515,25 @@ void Writer::member(const ModelMember& model, const Path& path, int indent, Obje
         return;
     case Section::Networks:
         if (key == "network") {
-            shown(indent, "ネットワーク:");
+            shown(indent, std::string(Label("network")) + ":");
             object(value, path, indent + 1, NestedClass(value, ObjectClass::IpNetwork), {});
         } else {
-            nested(value, path, indent, "ネットワーク", ObjectClass::IpNetwork);
+            nested(value, path, indent, Label("networks"), ObjectClass::IpNetwork);
         }
         return;
     case Section::Autnums:
-        nested(value, path, indent, "AS 番号", ObjectClass::Autnum);
+        nested(value, path, indent, Label("autnums"), ObjectClass::Autnum);
         return;
     case Section::Results: {
         const ObjectClass implied = objectClass == ObjectClass::DomainSearch ? ObjectClass::Domain
                                     : objectClass == ObjectClass::NameserverSearch
                                         ? ObjectClass::Nameserver
                                         : ObjectClass::Entity;
-        nested(value, path, indent, "検索結果", implied);
+        nested(value, path, indent, Label("searchResult"), implied);
         return;
     }
     case Section::Remarks:
-        notices(value, path, indent, "注記");
+        notices(value, path, indent, Label("remarks"));
         return;
     case Section::Links:
         links(value, path, indent, place.top || place.registrarLinks);
@@ -539,10 +545,10 @@ void Writer::member(const ModelMember& model, const Path& path, int indent, Obje
         redactions(value, path, indent);
         return;
     case Section::Conformance:
-        joined(value, path, indent, "適合仕様");
+        joined(value, path, indent, Label("rdapConformance"));
         return;
     case Section::Notices:
-        notices(value, path, indent, "お知らせ");
+        notices(value, path, indent, Label("notices"));
         return;
     case Section::Unknown:
         generic(value, path, indent);
@@ -575,7 +581,10 @@ void Writer::events(JsonRef list, const Path& path, int indent) {
         if (actorShown) {
             text += " (" + std::string(actor->text()) + ")";
         }
-        labelled(indent, label.empty() ? "イベント (" + std::string(*action) + ")" : label, text);
+        labelled(indent,
+                 label.empty() ? std::string(Label("events")) + " (" + std::string(*action) + ")"
+                               : std::string(label),
+                 text);
         for (std::size_t k = 0; k < event.size(); ++k) {
             const JsonRef::Member m = event.member(k);
             if (m.key == "eventAction" || (m.key == "eventDate" && dateShown) ||
@@ -642,7 +651,7 @@ void Writer::entities(JsonRef list, const Path& path, int indent, const Place& p
         for (std::size_t k = 0; rolesShown && k < found->size(); ++k) {
             roles += (roles.empty() ? "" : "、") + RdapLabelOr("role", found->item(k).text());
         }
-        shown(indent, "[" + (roles.empty() ? std::string("関係者") : roles) + "]");
+        shown(indent, "[" + (roles.empty() ? std::string(Label("entities")) : roles) + "]");
         const std::string role(FirstRole(entity));
         Place inner;
         inner.markRole = topEntities ? &role : nullptr;
@@ -722,7 +731,7 @@ void Writer::nameservers(JsonRef list, const Path& path, int indent) {
             generic(server, at, indent);
             continue;
         }
-        labelled(indent, "ネームサーバー", name->text(), name->mended());
+        labelled(indent, Label("nameservers"), name->text(), name->mended());
         Place inner;
         inner.skip = "ldhName";
         object(server, at, indent + 1, NestedClass(server, ObjectClass::Nameserver), inner);
@@ -777,7 +786,7 @@ void Writer::notices(JsonRef list, const Path& path, int indent, std::string_vie
                 continue;
             }
             if (m.key == "type" && m.value.isScalar()) {
-                labelled(indent + 1, "種別", m.value.text(), m.value.mended());
+                labelled(indent + 1, Label("type"), m.value.text(), m.value.mended());
             } else if (m.key == "links") {
                 links(m.value, memberAt, indent + 1, false);
             } else {
@@ -802,7 +811,7 @@ void Writer::links(JsonRef list, const Path& path, int indent, bool structural) 
         }
         const std::optional<std::string_view> rel = link.stringAt("rel");
         const std::optional<std::string_view> type = link.stringAt("type");
-        std::string line = Indent(indent) + "リンク";
+        std::string line = Indent(indent) + std::string(Label("links"));
         if (rel || type) {
             std::string kinds(rel.value_or(""));
             if (type) {
@@ -832,14 +841,16 @@ void Writer::links(JsonRef list, const Path& path, int indent, bool structural) 
             if (m.key == "value" && m.value.isString()) {
                 // The context is nearly always the address asked: shown only where it is not.
                 if (!SameUrl(m.value.text(), *href) && !contexts_.asked(m.value.text())) {
-                    labelled(indent + 1, "対象", MarkedUrl(m.value.text()), m.value.mended());
+                    labelled(indent + 1, Label("value"), MarkedUrl(m.value.text()),
+                             m.value.mended());
                 }
             } else if ((m.key == "title" || m.key == "media") && m.value.isScalar()) {
                 labelled(indent + 1, RdapLabelOr("member", m.key), m.value.text(),
                          m.value.mended());
             } else if (m.key == "hreflang") {
-                m.value.isScalar() ? labelled(indent + 1, "言語", m.value.text(), m.value.mended())
-                                   : joined(m.value, Path(at, m.key), indent + 1, "言語");
+                m.value.isScalar()
+                    ? labelled(indent + 1, Label("hreflang"), m.value.text(), m.value.mended())
+                    : joined(m.value, Path(at, m.key), indent + 1, Label("hreflang"));
             } else {
                 generic(m.value, Path(at, m.key), indent + 1);
             }
@@ -877,7 +888,9 @@ void Writer::publicIds(JsonRef list, const Path& path, int indent) {
             continue;
         }
         labelled(indent,
-                 *type == "IANA Registrar ID" ? "IANA ID" : "公開 ID (" + std::string(*type) + ")",
+                 *type == "IANA Registrar ID"
+                     ? std::string(Label("IANA Registrar ID"))
+                     : std::string(Label("publicIds")) + " (" + std::string(*type) + ")",
                  identifier->text(), identifier->mended());
         for (std::size_t k = 0; k < id.size(); ++k) {
             const JsonRef::Member m = id.member(k);
@@ -921,7 +934,7 @@ void Writer::cidrs(JsonRef list, const Path& path, int indent) {
         generic(list, path, indent);
         return;
     }
-    labelled(indent, "CIDR", text);
+    labelled(indent, Label("cidr0_cidrs"), text);
 }
 
 void Writer::secureDns(JsonRef dns, const Path& path, int indent) {
@@ -933,11 +946,12 @@ void Writer::secureDns(JsonRef dns, const Path& path, int indent) {
         const JsonRef::Member m = dns.member(i);
         const Path at(path, m.key);
         if (m.key == "delegationSigned" && m.value.kind() == JsonRef::Kind::Boolean) {
-            labelled(indent, "DNSSEC", m.value.text() == "true" ? "署名あり" : "署名なし");
+            labelled(indent, Label("delegationSigned"),
+                     m.value.text() == "true" ? "署名あり" : "署名なし");
         } else if (m.key == "zoneSigned" && m.value.kind() == JsonRef::Kind::Boolean) {
-            labelled(indent, "DNSSEC ゾーン署名", m.value.text() == "true" ? "あり" : "なし");
+            labelled(indent, Label("zoneSigned"), m.value.text() == "true" ? "あり" : "なし");
         } else if (m.key == "maxSigLife" && m.value.isScalar()) {
-            labelled(indent, "DNSSEC 署名の最長有効秒数", m.value.text());
+            labelled(indent, Label("maxSigLife"), m.value.text());
         } else if ((m.key == "dsData" || m.key == "keyData") && m.value.isArray()) {
             const bool ds = m.key == "dsData";
             static constexpr std::string_view DsFields[] = {"keyTag", "algorithm", "digestType",
@@ -960,7 +974,7 @@ void Writer::secureDns(JsonRef dns, const Path& path, int indent) {
                         shownFields.push_back(field);
                     }
                 }
-                labelled(indent, ds ? "DS" : "DNSKEY", text);
+                labelled(indent, Label(m.key), text);
                 for (std::size_t k = 0; k < record.size(); ++k) {
                     const JsonRef::Member f = record.member(k);
                     if (std::find(shownFields.begin(), shownFields.end(), f.key) !=
@@ -1012,7 +1026,7 @@ void Writer::redactions(JsonRef list, const Path& path, int indent) {
         if (const auto reason = redaction.find("reason")) {
             text += " (理由: " + named(reason) + ")";
         }
-        labelled(indent, "非公開", text);
+        labelled(indent, Label("redacted"), text);
         for (std::size_t k = 0; k < redaction.size(); ++k) {
             const JsonRef::Member m = redaction.member(k);
             const Path memberAt(at, m.key);
@@ -1029,7 +1043,7 @@ void Writer::redactions(JsonRef list, const Path& path, int indent) {
                     generic(m.value, memberAt, indent + 1);
                 }
             } else if (m.key == "method" && m.value.isString()) {
-                labelled(indent + 1, "方法", RdapLabelOr("method", m.value.text()));
+                labelled(indent + 1, Label("method"), RdapLabelOr("method", m.value.text()));
             } else if ((m.key == "prePath" || m.key == "postPath" || m.key == "replacementPath" ||
                         m.key == "pathLang") &&
                        m.value.isScalar()) {
