@@ -214,6 +214,13 @@ TEST(AnswerLines, NameserverSearchAndHelpAnswersReadInTheirOrder) {
     EXPECT_EQ(help.lines, helpLines);
 }
 
+// ARIN gives every link of a search the search's address as its context: said once, by no link.
+TEST(AnswerLines, ALinksContextThatIsTheAddressAskedIsLeftOut) {
+    const RenderedAnswer answer = RenderRdapAnswer(Recorded("entity-search-arin.json"));
+    ASSERT_TRUE(answer.readable);
+    EXPECT_EQ(Joined(answer.lines).find("entities?fn=arin*"), std::string::npos);
+}
+
 TEST(AnswerLines, EntitiesComeByRoleRegistrarAndAbuseFirst) {
     const RenderedAnswer answer = RenderRdapAnswer(R"({"objectClassName":"domain","entities":[
         {"roles":["technical"],"handle":"T"}, {"roles":["reseller"],"handle":"R"},
