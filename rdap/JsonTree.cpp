@@ -38,6 +38,8 @@ class JsonReader {
     bool readString(std::uint32_t& node, bool keep);
     bool readNumber();
     bool readLiteral(std::string_view word);
+    // Whether the '{' or '[' at pos_ opens an empty object or array.
+    bool emptyContainer() const;
     // A scalar at pos_ as a node (when `keep`); false on a fault.
     bool readScalar(std::uint32_t& node, bool& isScalar, bool keep);
     bool open(bool object);
@@ -336,6 +338,15 @@ bool JsonReader::readNumber() {
     return true;
 }
 
+bool JsonReader::emptyContainer() const {
+    std::size_t at = pos_ + 1;
+    while (at < text_.size() &&
+           (text_[at] == ' ' || text_[at] == '\n' || text_[at] == '\r' || text_[at] == '\t')) {
+        ++at;
+    }
+    return at < text_.size() && text_[at] == (text_[pos_] == '{' ? '}' : ']');
+}
+
 bool JsonReader::readLiteral(std::string_view word) {
     if (text_.substr(pos_, word.size()) != word) {
         return fail("予期しない文字があります");
@@ -350,6 +361,18 @@ bool JsonReader::readScalar(std::uint32_t& node, bool& isScalar, bool keep) {
     const char c = text_[pos_];
     if (c == '"') {
         return readString(node, keep);
+    }
+    if (c == '{' || c == '[') {
+        if (!emptyContainer()) {
+            isScalar = false;
+            return true;
+        }
+        // An empty object or array holds no more than a scalar does, and is kept as one.
+        pos_ = text_.find(c == '{' ? '}' : ']', pos_) + 1;
+        if (keep) {
+            node = addNode(c == '{' ? Kind::Object : Kind::Array);
+        }
+        return true;
     }
     Kind kind = Kind::Null;
     if (c == 't' || c == 'f') {
@@ -540,7 +563,7 @@ void JsonReader::run() {
             }
             [[fallthrough]];
         case Expect::Value: {
-            if (c == '{' || c == '[') {
+            if ((c == '{' || c == '[') && !emptyContainer()) {
                 if (!open(c == '{')) {
                     return;
                 }
@@ -707,7 +730,9 @@ bool ScalarItems::next(std::string_view& item) {
         return false;
     }
     const std::size_t begin = at_;
-    if (text_[at_] == '"') {
+    if (text_[at_] == '{' || text_[at_] == '[') {
+        at_ = text_.find(text_[at_] == '{' ? '}' : ']', at_) + 1;
+    } else if (text_[at_] == '"') {
         ++at_;
         while (at_ < text_.size() && text_[at_] != '"') {
             at_ += text_[at_] == '\\' ? 2u : 1u;

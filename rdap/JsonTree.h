@@ -23,7 +23,8 @@ class JsonRef {
         String,
         Array,
         Object,
-        // A long array of scalars kept as its text, items not taken apart (see `ScalarItems`).
+        // A long array of scalars (or empty objects and arrays) kept as its text, items not taken
+        // apart (see `ScalarItems`).
         Scalars,
         // An array or object nested deeper than the tree follows, kept as its text.
         TooDeep,
@@ -71,7 +72,8 @@ struct JsonRef::Member {
 class JsonTree {
   public:
     static constexpr int MaxDepth = 64;
-    // Arrays of scalars longer than this are kept as text.
+    // Arrays of scalars longer than this are kept as text; an empty object or array counts as a
+    // scalar here.
     static constexpr std::size_t ScalarItemsLimit = 256;
 
     // `text` must outlive the tree. `cancelled`, when set, stops the reading.

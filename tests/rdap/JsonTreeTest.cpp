@@ -148,9 +148,10 @@ TEST(JsonTree, RepeatedKeysKeepTheLastValueAndSaySo) {
 }
 
 TEST(JsonTree, LongArraysOfScalarsAreKeptAsText) {
+    const char* kinds[] = {"7", "\"s\\\"\"", "{}", "[ ]"};
     std::string items;
     for (std::size_t i = 0; i <= JsonTree::ScalarItemsLimit; ++i) {
-        items += (i ? "," : "") + std::string(i % 2 ? "\"s\\\"\"" : "7");
+        items += (i ? "," : "") + std::string(kinds[i % 4]);
     }
     const std::string longText = "{\"a\":[" + items + "]}";
     const JsonTree kept = JsonTree::Parse(longText);
@@ -160,7 +161,7 @@ TEST(JsonTree, LongArraysOfScalarsAreKeptAsText) {
     std::string_view item;
     std::size_t count = 0;
     while (read.next(item)) {
-        EXPECT_EQ(item, count % 2 ? "\"s\\\"\"" : "7");
+        EXPECT_EQ(item, kinds[count % 4]);
         ++count;
     }
     EXPECT_EQ(count, JsonTree::ScalarItemsLimit + 1);
@@ -170,8 +171,9 @@ TEST(JsonTree, LongArraysOfScalarsAreKeptAsText) {
     ASSERT_EQ(mixed.root().kind(), JsonRef::Kind::Array);
     ASSERT_EQ(mixed.root().size(), JsonTree::ScalarItemsLimit + 2);
     EXPECT_EQ(mixed.root().item(1).text(), "s\"");
+    EXPECT_EQ(mixed.root().item(2).kind(), JsonRef::Kind::Object);
     EXPECT_EQ(mixed.root().item(JsonTree::ScalarItemsLimit + 1).find("x")->text(), "1");
-    ExpectSameAsNlohmann("[" + items + ",{\"x\":1}]");
+    ExpectSameAsNlohmann(mixedText);
 }
 
 TEST(JsonTree, StopsWhenCancelled) {
