@@ -4,11 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace brenmar {
@@ -559,6 +561,33 @@ TEST(AnswerLines, LongArraysOfTinyValuesAreShownCompactly) {
                                "2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, "
                                "4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9");
     EXPECT_TRUE(answer.lines[10].starts_with("$.x[900..999]: 0, 1,"));
+}
+
+// The renderer runs on worker threads: several at once give what one alone gives.
+TEST(AnswerLines, RendersAlikeOnSeveralThreadsAtOnce) {
+    std::vector<std::string> answers;
+    std::vector<Lines> alone;
+    for (const char* file : {"domain-redacted.json", "autnum-16509.json", "ip-192.198.0.0.json",
+                             "entity-search-arin.json"}) {
+        answers.push_back(Recorded(file));
+        alone.push_back(RenderRdapAnswer(answers.back()).lines);
+    }
+    std::vector<std::thread> threads;
+    std::atomic<int> differing{0};
+    for (std::size_t t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 10; ++round) {
+                const std::size_t i = (t + static_cast<std::size_t>(round)) % answers.size();
+                if (RenderRdapAnswer(answers[i]).lines != alone[i]) {
+                    ++differing;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(differing.load(), 0);
 }
 
 TEST(AnswerLines, StopsWhenCancelled) {
