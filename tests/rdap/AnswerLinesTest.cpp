@@ -311,16 +311,18 @@ TEST(AnswerLines, UnknownMembersShowAsPathAndValueAtTheEndOfTheirObject) {
     EXPECT_EQ(answer.lines, expected);
 }
 
+// Whatever order a card has, a contact reads name, organisation, e-mail, telephone, fax, address.
 TEST(AnswerLines, ContactCardsOfBothFormsReadAlike) {
     const RenderedAnswer jcard = RenderRdapAnswer(R"({"objectClassName":"entity","vcardArray":
-        ["vcard",[["version",{},"text","4.0"],["fn",{},"text","Joe User"],
-                  ["org",{"type":"work"},"text","Example"],
-                  ["email",{"type":"work"},"text","joe.user@example.com"],
+        ["vcard",[["version",{},"text","4.0"],
+                  ["adr",{},"text",["","","4321 Rue Somewhere","Quebec","QC","G1V 2M2","Canada"]],
                   ["tel",{"type":["voice"]},"uri","tel:+1-555-555-1234"],
+                  ["fn",{},"text","Joe User"],
+                  ["email",{"type":"work"},"text","joe.user@example.com"],
                   ["tel",{"type":["fax"]},"uri","tel:+1-555-555-4321"],
-                  ["adr",{},"text",["","","4321 Rue Somewhere","Quebec","QC","G1V 2M2","Canada"]]]]})");
+                  ["org",{"type":"work"},"text","Example"]]]})");
     const RenderedAnswer jscontact = RenderRdapAnswer(R"({"objectClassName":"entity",
-        "jscontact_card":{"@type":"Card","version":"1.0","name":{"full":"Joe User"},
+        "jscontact_card":{"@type":"Card","version":"1.0",
             "organizations":{"org":{"name":"Example","contexts":{"work":true}}},
             "emails":{"e1":{"address":"joe.user@example.com","contexts":{"work":true}}},
             "phones":{"p1":{"number":"tel:+1-555-555-1234","features":{"voice":true}},
@@ -328,7 +330,7 @@ TEST(AnswerLines, ContactCardsOfBothFormsReadAlike) {
             "addresses":{"a1":{"components":[{"kind":"name","value":"4321 Rue Somewhere"},
                 {"kind":"locality","value":"Quebec"},{"kind":"region","value":"QC"},
                 {"kind":"postcode","value":"G1V 2M2"}],"countryCode":"Canada"}},
-            "x_extra":"kept"}})");
+            "name":{"full":"Joe User"}, "x_extra":"kept"}})");
     const Lines expected = {"オブジェクト種別: entity",
                             "名前: Joe User",
                             "組織: Example (type=work)",
