@@ -138,6 +138,7 @@ class Path {
 class Writer {
   public:
     std::vector<std::string> lines;
+    std::vector<AnswerLink> linksFound;
 
     // The members of `object`, except those named in `skip` (shown by the caller already).
     void object(const Json& object, const Path& path, int indent,
@@ -145,6 +146,8 @@ class Writer {
 
   private:
     void line(int indent, std::string_view text);
+    // The last line's end as a link to `target`, when the line ends with it unbroken.
+    void linkAtEnd(AnswerLink::Kind kind, const std::string& target);
     void labelled(int indent, std::string_view label, std::string_view value);
     // Appends `text` to the line being built in `current`, which is indented by `blanks`; a line
     // break in `text` ends that line.
@@ -197,6 +200,14 @@ void Writer::line(int indent, std::string_view text) {
     std::string current(blanks, ' ');
     put(current, blanks, text);
     lines.push_back(std::move(current));
+}
+
+void Writer::linkAtEnd(AnswerLink::Kind kind, const std::string& target) {
+    const std::string& last = lines.back();
+    if (last.size() >= target.size() && last.ends_with(target)) {
+        linksFound.push_back(
+            {lines.size() - 1, last.size() - target.size(), last.size(), kind, target});
+    }
 }
 
 void Writer::labelled(int indent, std::string_view label, std::string_view value) {
@@ -275,6 +286,9 @@ void Writer::object(const Json& value, const Path& path, int indent,
         if (const auto label = ScalarLabels().find(key);
             label != ScalarLabels().end() && !member.is_structured()) {
             labelled(indent, label->second, Scalar(member));
+            if (key == "port43" && indent == 0 && member.is_string()) {
+                linkAtEnd(AnswerLink::Kind::WhoisServer, member.get<std::string>());
+            }
         } else if (key == "status") {
             strings(member, at, indent, "状態");
         } else if (key == "rdapConformance") {
@@ -461,6 +475,10 @@ void Writer::links(const Json& list, const Path& path, int indent) {
             known.insert("value");
         }
         line(indent, "リンク" + (kinds.empty() ? "" : " (" + kinds + ")") + ": " + href);
+        if (link.value("rel", Json()) == "related" &&
+            link.value("type", Json()) == "application/rdap+json") {
+            linkAtEnd(AnswerLink::Kind::RdapService, href);
+        }
         rest(link, at, indent + 1, known);
     }
 }
@@ -622,7 +640,7 @@ void Writer::results(const Json& list, const Path& path, int indent, const std::
 
 } // namespace
 
-RenderedAnswer RenderRdapAnswer(std::string_view json) {
+RenderedAnswer RenderRdapAnswer(std::string_view json, const std::atomic<bool>* /*cancelled*/) {
     RenderedAnswer answer;
     if (NestingDepth(json, MaxDepth) > MaxDepth) {
         return answer;
@@ -635,6 +653,7 @@ RenderedAnswer RenderRdapAnswer(std::string_view json) {
     writer.object(root, Path("$"), 0);
     answer.readable = true;
     answer.lines = std::move(writer.lines);
+    answer.links = std::move(writer.linksFound);
     return answer;
 }
 

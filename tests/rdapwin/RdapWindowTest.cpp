@@ -62,7 +62,9 @@ class RdapWindowTest : public QObject {
 
     void notFoundReadsAsNoData() {
         AskServer(*window_, service_->url("missing/"), QStringLiteral("nothing.example"));
-        QVERIFY(WaitForStatus(*window_, QStringLiteral("エラーが発生しました。HTTP 404")));
+        QVERIFY(WaitForStatus(
+            *window_, QStringLiteral("エラーが発生しました。HTTP 404 該当するデータがありません: "
+                                     "Not Found The object does not exist.")));
         QVERIFY(PaneHolds(*window_, "該当するデータがありません\r\nエラーコード: 404"));
     }
 
