@@ -103,6 +103,8 @@ void RdapExchange::start(const ServerChoice& choice,
 
 void RdapExchange::ask() {
     phase_ = Phase::Asking;
+    begun_ = false;
+    connected_ = false;
     askedAt_ = lastSign_ = clock_.now();
     transport_.get(url_, Accept);
     clock_.setTicking(true);
@@ -143,7 +145,14 @@ void RdapExchange::tick() {
                  "答えが " + seconds(limits_.whole) + " 秒以内に届き終わらないため中止しました"});
         } else if (now - lastSign_ >= limits_.idle) {
             transport_.abort();
-            render({0, {}, {}, seconds(limits_.idle) + " 秒間データが届かないため中止しました"});
+            // Qt waits without a word for headers it finds too large: such an answer stops here.
+            render({0,
+                    {},
+                    {},
+                    begun_ || !connected_
+                        ? seconds(limits_.idle) + " 秒間データが届かないため中止しました"
+                        : "応答ヘッダーが " + seconds(limits_.idle) +
+                              " 秒間届き終わらないため中止しました"});
         }
         return;
     }
@@ -166,6 +175,7 @@ void RdapExchange::tick() {
 
 void RdapExchange::answerBegins(const std::string& url) {
     lastSign_ = clock_.now();
+    begun_ = true;
     window_.setStatusText("Connected " + HostOf(url));
     // The header named the address asked; a redirect's end is named too.
     if (url != url_) {
@@ -175,6 +185,7 @@ void RdapExchange::answerBegins(const std::string& url) {
 
 void RdapExchange::peerActive() {
     lastSign_ = clock_.now();
+    connected_ = true;
 }
 
 void RdapExchange::finished(const RdapResponse& response) {

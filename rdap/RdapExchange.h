@@ -93,6 +93,9 @@ class RdapExchange : private RdapTransportEvents,
     Phase phase_ = Phase::Idle;
     std::string url_;
     bool retried_ = false;
+    // The server answered the connection; the answer's status and headers arrived.
+    bool connected_ = false;
+    bool begun_ = false;
     RdapClockApi::Clock::time_point askedAt_;
     RdapClockApi::Clock::time_point lastSign_;
     RdapClockApi::Clock::time_point waitEnds_;
