@@ -21,6 +21,9 @@ struct AnswerRenderer::Job {
     AnswerToRender answer;
     std::atomic<bool> cancelled{false};
     AnswerOutcome outcome;
+    // The outcome's lines cut into the pieces the pane gets at a time, on the rendering's
+    // thread: the GUI thread then neither moves nor destroys millions of strings one by one.
+    std::vector<std::vector<std::string>> pieces;
 };
 
 AnswerRenderer::AnswerRenderer(QObject* parent) : QObject(parent) {
@@ -41,8 +44,19 @@ void AnswerRenderer::render(AnswerToRender answer) {
     const std::weak_ptr<const int> alive = alive_;
     QThreadPool::globalInstance()->start([this, job, alive] {
         const AnswerToRender& a = job->answer;
-        job->outcome = DescribeAnswer(a.httpStatus, a.body ? *a.body : std::string(), a.retryAfter,
-                                      a.transportError, &job->cancelled);
+        const std::string_view body = a.body ? std::string_view(*a.body) : std::string_view();
+        job->outcome =
+            DescribeAnswer(a.httpStatus, body, a.retryAfter, a.transportError, &job->cancelled);
+        std::vector<std::string>& lines = job->outcome.lines;
+        job->pieces.reserve(lines.size() / LinesAtATime + 1);
+        for (std::size_t at = 0; at < lines.size(); at += LinesAtATime) {
+            const auto from = lines.begin() + static_cast<std::ptrdiff_t>(at);
+            const auto to = lines.begin() +
+                            static_cast<std::ptrdiff_t>(std::min(lines.size(), at + LinesAtATime));
+            job->pieces.emplace_back(std::make_move_iterator(from), std::make_move_iterator(to));
+        }
+        // Freed here: giving a gigabyte back to the system is not for the GUI thread either.
+        std::vector<std::string>().swap(lines);
         // Back on the GUI thread, through the application object, which outlives this
         // renderer: there it is known whether the renderer is still there.
         QCoreApplication* application = QCoreApplication::instance();
@@ -81,24 +95,20 @@ void AnswerRenderer::handOverSlice() {
         return;
     }
     const std::shared_ptr<Job> job = job_;
-    std::vector<std::string>& lines = job->outcome.lines;
+    std::vector<std::vector<std::string>>& pieces = job->pieces;
     QElapsedTimer clock;
     clock.start();
-    std::vector<std::string> slice;
-    while (next_ < lines.size() && clock.nsecsElapsed() < SliceNanoseconds) {
-        const std::size_t end = std::min(lines.size(), next_ + LinesAtATime);
-        slice.assign(std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(next_)),
-                     std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(end)));
-        next_ = end;
+    while (next_ < pieces.size() && clock.nsecsElapsed() < SliceNanoseconds) {
+        const std::vector<std::string> piece = std::move(pieces[next_++]);
         if (events_ != nullptr) {
-            events_->answerLines(slice);
+            events_->answerLines(piece);
         }
         // An event handler may have cancelled the rendering.
         if (job != job_) {
             return;
         }
     }
-    if (next_ < lines.size()) {
+    if (next_ < pieces.size()) {
         return;
     }
     slices_.stop();

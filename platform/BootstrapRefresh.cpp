@@ -74,7 +74,7 @@ void BootstrapRefresh::fetchNext() {
     fileTime_.start();
 }
 
-void BootstrapRefresh::finished(const RdapResponse& response) {
+void BootstrapRefresh::finished(RdapResponse response) {
     fileTime_.stop();
     const std::string name = BootstrapSet::FileNames[next_ - 1];
     if (!response.error.empty()) {
@@ -85,7 +85,7 @@ void BootstrapRefresh::finished(const RdapResponse& response) {
         fail(QStringLiteral("HTTP %1").arg(response.httpStatus));
         return;
     }
-    std::string bytes = response.body;
+    std::string bytes = std::move(response.body);
     try {
         BootstrapRegistry::Parse(bytes, static_cast<BootstrapRegistry::Kind>(next_ - 1), name);
     } catch (const RdapError& error) {

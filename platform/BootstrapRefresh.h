@@ -40,7 +40,7 @@ class BootstrapRefresh : public QObject, public BootstrapRefreshApi, private Rda
     void fetchNext();
     void answerBegins(const std::string& /*url*/) override {}
     void peerActive() override {}
-    void finished(const RdapResponse& response) override;
+    void finished(RdapResponse response) override;
     void fail(const QString& reason);
 
     std::string folder_;

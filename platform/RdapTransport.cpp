@@ -76,6 +76,7 @@ void RdapTransport::get(const std::string& url, const std::string& accept) {
     });
     connect(reply_, &QNetworkReply::redirected, this, &RdapTransport::signOfLife);
     connect(reply_, &QNetworkReply::encrypted, this, &RdapTransport::signOfLife);
+    connect(reply_, &QNetworkReply::requestSent, this, &RdapTransport::signOfLife);
 }
 
 void RdapTransport::abort() {
@@ -109,6 +110,12 @@ void RdapTransport::metaDataChanged() {
     if (code >= 300 && code < 400 && reply_->hasRawHeader("Location")) {
         return;
     }
+    // Headers past its own limit Qt drops without a word, then waits for a body whose end it
+    // no longer knows; an RDAP answer always has some (its media type at least).
+    if (reply_->rawHeaderPairs().isEmpty()) {
+        stopWith(QStringLiteral("応答ヘッダーが大きすぎるか壊れているため中止しました"));
+        return;
+    }
     qint64 headerBytes = 0;
     for (const QNetworkReply::RawHeaderPair& header : reply_->rawHeaderPairs()) {
         headerBytes += header.first.size() + header.second.size() + 4;
@@ -124,6 +131,11 @@ void RdapTransport::metaDataChanged() {
     if (length.isValid() && length.toLongLong() > MaxAnswerBytes) {
         stopWith(QStringLiteral("答えが 64 MiB を超えるため中止しました"));
         return;
+    }
+    // Room for the body at once where its length is known and not compressed: growing a large
+    // body step by step copies it again and again on the GUI thread.
+    if (length.isValid() && !reply_->hasRawHeader("Content-Encoding")) {
+        response_.body.reserve(static_cast<std::size_t>(length.toLongLong()));
     }
     if (events_ != nullptr) {
         events_->answerBegins(Bytes(reply_->url().toEncoded()));
@@ -168,7 +180,7 @@ void RdapTransport::replyFinished() {
     reply->disconnect(this);
     reply->deleteLater();
     if (events_ != nullptr) {
-        events_->finished(response_);
+        events_->finished(std::move(response_));
     }
 }
 
@@ -178,7 +190,7 @@ void RdapTransport::stopWith(const QString& error) {
     response.body.clear();
     abort();
     if (events_ != nullptr) {
-        events_->finished(response);
+        events_->finished(std::move(response));
     }
 }
 

@@ -17,9 +17,9 @@ namespace brenmar {
 // authorities and those added with addTrustedCertificates (never fewer), the file that OpenSSL's
 // SSL_CERT_FILE names counting as the system's (read once, at the first request of the run); a
 // certificate error is an error. Redirects are followed up to five times and never from https to
-// http; an answer past 64 MiB, headers past 64 KiB, or a body that does not decompress end the
-// request with an error (Qt itself stalls without a word on headers past about 256 KiB: the
-// caller's time limits end those). Time limits are the caller's.
+// http; an answer past 64 MiB, headers past 64 KiB (or past Qt's own limit, beyond which it drops
+// them), or a body that does not decompress end the request with an error. Time limits are the
+// caller's.
 class RdapTransport : public QObject, public RdapTransportApi {
     Q_OBJECT
   public:

@@ -145,7 +145,7 @@ void RdapExchange::tick() {
                  "答えが " + seconds(limits_.whole) + " 秒以内に届き終わらないため中止しました"});
         } else if (now - lastSign_ >= limits_.idle) {
             transport_.abort();
-            // Qt waits without a word for headers it finds too large: such an answer stops here.
+            // A server that stops inside its headers is told apart from a silent one.
             render({0,
                     {},
                     {},
@@ -188,7 +188,7 @@ void RdapExchange::peerActive() {
     connected_ = true;
 }
 
-void RdapExchange::finished(const RdapResponse& response) {
+void RdapExchange::finished(RdapResponse response) {
     clock_.setTicking(false);
     if (response.httpStatus == 429 && response.error.empty() && !retried_) {
         const std::optional<long long> wait = RetryAfterSeconds(response.retryAfter);
@@ -203,13 +203,13 @@ void RdapExchange::finished(const RdapResponse& response) {
             return;
         }
     }
-    render(response);
+    render(std::move(response));
 }
 
-void RdapExchange::render(const RdapResponse& response) {
+void RdapExchange::render(RdapResponse response) {
     clock_.setTicking(false);
     phase_ = Phase::Rendering;
-    auto body = std::make_shared<const std::string>(response.body);
+    auto body = std::make_shared<const std::string>(std::move(response.body));
     // Only an answer that arrived whole is saved: a cut one is not what the server sent.
     rendering_ = response.error.empty() && !body->empty() ? body : nullptr;
     renderer_.render({response.httpStatus, std::move(body), response.retryAfter, response.error});

@@ -71,13 +71,13 @@ class RdapExchange : private RdapTransportEvents,
 
     void answerBegins(const std::string& url) override;
     void peerActive() override;
-    void finished(const RdapResponse& response) override;
+    void finished(RdapResponse response) override;
     void answerLines(const std::vector<std::string>& lines) override;
     void answerRendered(const std::string& status, const std::vector<AnswerLink>& links) override;
     void refreshFailed(const std::string& message) override;
 
     void ask();
-    void render(const RdapResponse& response);
+    void render(RdapResponse response);
     void endSilently();
     void appendLines(const std::vector<std::string>& lines);
     std::string seconds(std::chrono::milliseconds limit) const;

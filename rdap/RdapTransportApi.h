@@ -25,9 +25,10 @@ class RdapTransportEvents {
     // The answer's status and headers arrived from `url`, the address reached after any
     // redirects.
     virtual void answerBegins(const std::string& url) = 0;
-    // Any sign of the peer: bytes of the answer, a redirect, the TLS handshake done.
+    // Any sign of the peer: bytes of the answer, a redirect, the TLS handshake done, the
+    // request sent.
     virtual void peerActive() = 0;
-    virtual void finished(const RdapResponse& response) = 0;
+    virtual void finished(RdapResponse response) = 0;
 };
 
 // What the RDAP exchange calls on its transport: one HTTPS GET at a time.

@@ -2,6 +2,7 @@
 #include "TransportEventLog.h"
 
 #include "platform/BootstrapRefresh.h"
+#include "platform/RdapParts.h"
 #include "platform/RdapTransport.h"
 #include "rdap/RdapExchange.h"
 #include "tests/support/QtTestRun.h"
@@ -38,6 +39,8 @@ class RdapTransportTest : public QObject {
     void answersEndAsTheServerSaid();
     void malformedJsonKeepsItsBytes();
     void requestNamesWhatItAcceptsAndTheProgram();
+    void exchangeEndsWhatTakesTooLong_data();
+    void exchangeEndsWhatTakesTooLong();
     void abortRaisesNothing();
     void unknownCertificateAuthorityIsRefused();
     void bootstrapRefreshReplacesTheCopyOnceADay();
@@ -101,6 +104,10 @@ void RdapTransportTest::answersEndAsTheServerSaid_data() {
     // Neither the compressed tail nor a part of the blanks is kept as the answer.
     QTest::newRow("gzipBomb") << "bomb/domain/example.com" << 200 << QByteArray() << QByteArray()
                               << QStringLiteral("答えの圧縮 (gzip) を解けません");
+    // Past Qt's own limit, which drops them and waits for a body it cannot end.
+    QTest::newRow("headersQtDrops")
+        << "bigheaders/90/3000/domain/example.com" << 0 << QByteArray() << QByteArray()
+        << QStringLiteral("応答ヘッダーが大きすぎるか壊れている");
     QTest::newRow("hugeHeaders") << "bigheaders/50/4000/domain/example.com" << 0 << QByteArray()
                                  << QByteArray() << QStringLiteral("応答ヘッダー");
     QTest::newRow("pastTheLimit") << "huge/domain/example.com" << 200 << QByteArray()
@@ -155,6 +162,56 @@ void RdapTransportTest::requestNamesWhatItAcceptsAndTheProgram() {
                  .match(echo["userAgent"].toString())
                  .hasMatch(),
              qPrintable(echo["userAgent"].toString()));
+}
+
+namespace {
+
+// The window as the exchange sees it, recording what it is given.
+class RecordingWindow : public RdapWindow {
+  public:
+    Text queryText() const override { return "example.com"; }
+    std::string queryUtf8() const override { return "example.com"; }
+    Text serverText() const override { return {}; }
+    void setStatusText(const std::string& utf8) override { status = utf8; }
+    void appendLines(const std::vector<Text>& added) override {
+        lines.insert(lines.end(), added.begin(), added.end());
+    }
+    void querySent(const Text& /*query*/) override {}
+    std::string status;
+    std::vector<std::string> lines;
+};
+
+} // namespace
+
+void RdapTransportTest::exchangeEndsWhatTakesTooLong_data() {
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("line");
+    // A byte every 0.2 s is never silent, and never ends.
+    QTest::newRow("drip") << "drip/"
+                          << QStringLiteral(
+                                 "エラー: 答えが 2 秒以内に届き終わらないため中止しました");
+    // Headers that never end.
+    QTest::newRow("hugeHeaders")
+        << "halfheaders/"
+        << QStringLiteral("エラー: 応答ヘッダーが 1 秒間届き終わらないため中止しました");
+    QTest::newRow("silence") << "slow/"
+                             << QStringLiteral("エラー: 1 秒間データが届かないため中止しました");
+}
+
+void RdapTransportTest::exchangeEndsWhatTakesTooLong() {
+    QFETCH(QString, base);
+    QFETCH(QString, line);
+    RecordingWindow window;
+    QTemporaryDir folder;
+    RdapParts parts(window, folder.path().toStdString(), folder.path().toStdString(), QUrl(),
+                    {std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(60)});
+    parts.transport().addTrustedCertificates(service_->ca());
+    parts.exchange().start({ServerChoice::Kind::RdapBaseUrl, service_->url(base).toStdString()},
+                           {});
+    QVERIFY(QTest::qWaitFor([&] { return !parts.exchange().running(); }, Patience));
+    QVERIFY(!window.lines.empty());
+    QCOMPARE(QString::fromStdString(window.lines.back()), line);
+    QVERIFY(parts.exchange().answerToSave() == nullptr);
 }
 
 void RdapTransportTest::abortRaisesNothing() {

@@ -14,7 +14,7 @@ class TransportEventLog : public RdapTransportEvents {
   public:
     void answerBegins(const std::string& url) override { begins.push_back(url); }
     void peerActive() override { ++signs; }
-    void finished(const RdapResponse& response) override { ends.push_back(response); }
+    void finished(RdapResponse response) override { ends.push_back(std::move(response)); }
     // Waits for the request's end (the one end counts).
     bool waitForEnd(int milliseconds = 20000) {
         return QTest::qWaitFor([this] { return !ends.empty(); }, milliseconds);

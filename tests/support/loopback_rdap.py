@@ -20,6 +20,7 @@ standard input closes or --lifetime seconds pass. "good" presents a certificate 
   /retry/N/...     429 with Retry-After: N the first time a path is asked, then 200
   /bomb/...        200, gzip that decompresses to 1 GiB of blanks
   /bigheaders/N/S/...  200, with N headers of S bytes each before the small answer
+  /halfheaders/... the status line and one header, then nothing for up to --lifetime seconds
   /echo/...        200, the request's Accept and User-Agent as a JSON object
   /drip/...        200, one byte of a long answer every 0.2 s
 Every request is logged to standard error as "GET path accept"."""
@@ -155,6 +156,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 Handler.asked.add(self.path)
                 self.send(429, b'{"errorCode":429,"title":"Slow down"}',
                           [("Retry-After", parts[2])])
+        elif kind == "halfheaders":
+            self.close_connection = True
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: application/rdap+json\r\n")
+            self.wfile.flush()
+            time.sleep(self.lifetime)
         elif kind == "echo":
             import json
             self.send(200, json.dumps({"accept": self.headers.get("Accept"),
