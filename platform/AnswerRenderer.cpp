@@ -77,7 +77,7 @@ void AnswerRenderer::cancel() {
     slices_.stop();
     if (job_ != nullptr) {
         job_->cancelled = true;
-        job_.reset();
+        ReleaseOffThread(std::move(job_));
     }
 }
 
@@ -94,7 +94,7 @@ void AnswerRenderer::handOverSlice() {
         slices_.stop();
         return;
     }
-    const std::shared_ptr<Job> job = job_;
+    Job* const job = job_.get();
     std::vector<std::vector<std::string>>& pieces = job->pieces;
     QElapsedTimer clock;
     clock.start();
@@ -104,7 +104,7 @@ void AnswerRenderer::handOverSlice() {
             events_->answerLines(piece);
         }
         // An event handler may have cancelled the rendering.
-        if (job != job_) {
+        if (job != job_.get()) {
             return;
         }
     }
@@ -112,10 +112,17 @@ void AnswerRenderer::handOverSlice() {
         return;
     }
     slices_.stop();
-    job_.reset();
+    std::shared_ptr<Job> done = std::move(job_);
     if (events_ != nullptr) {
-        events_->answerRendered(job->outcome.status, job->outcome.links);
+        events_->answerRendered(done->outcome.status, done->outcome.links);
     }
+    ReleaseOffThread(std::move(done));
+}
+
+void AnswerRenderer::ReleaseOffThread(std::shared_ptr<Job> job) {
+    // What the rendering's thread allocated goes back there: freeing it here can make the
+    // allocator hand hundreds of megabytes back to the system on the GUI thread.
+    QThreadPool::globalInstance()->start([job = std::move(job)]() mutable { job.reset(); });
 }
 
 } // namespace brenmar

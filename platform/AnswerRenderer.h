@@ -28,6 +28,7 @@ class AnswerRenderer : public QObject, public AnswerRenderApi {
     struct Job;
     void rendered(const std::shared_ptr<Job>& job);
     void handOverSlice();
+    static void ReleaseOffThread(std::shared_ptr<Job> job);
 
     AnswerRenderEvents* events_ = nullptr;
     std::shared_ptr<Job> job_;
