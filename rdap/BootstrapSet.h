@@ -67,8 +67,4 @@ class BootstrapCache {
     std::optional<BootstrapSet> set_;
 };
 
-// The whole content of the regular file at `path`, or nothing when there is none or it cannot be
-// read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
-
 } // namespace brenmar

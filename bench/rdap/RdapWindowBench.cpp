@@ -9,12 +9,12 @@
 
 #include "BigAnswer.h"
 
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/ZirerForm.h"
 #include "Unit1/pane/OutputPane.h"
 #include "bench/window/StallMeter.h"
 #include "platform/Application.h"
 #include "platform/ExecutableFolder.h"
-#include "tests/rdapnet/LoopbackRdapService.h"
+#include "tests/support/LoopbackRdapService.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
