@@ -82,6 +82,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     files = None
     lifetime = 60.0
     asked = set()
+    # Every path asked, in order, for the tests that wait for a request.
+    requests = []
 
     def log_message(self, *args):
         pass
@@ -98,6 +100,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         print("GET %s %s" % (self.path, self.headers.get("Accept")), file=sys.stderr,
               flush=True)
+        Handler.requests.append(self.path)
         parts = self.path.split("/")
         kind = parts[1] if len(parts) > 1 else ""
         rest = "/".join(parts[2:])
