@@ -126,6 +126,9 @@ void RdapExchange::drop() {
 void RdapExchange::endSilently() {
     transport_.abort();
     renderer_.cancel();
+    if (phase_ == Phase::Rendering) {
+        window_.rdapAnswerEnds({});
+    }
     clock_.setTicking(false);
     phase_ = Phase::Idle;
     rendering_.reset();
@@ -212,6 +215,7 @@ void RdapExchange::render(RdapResponse response) {
     auto body = std::make_shared<const std::string>(std::move(response.body));
     // Only an answer that arrived whole is saved: a cut one is not what the server sent.
     rendering_ = response.error.empty() && !body->empty() ? body : nullptr;
+    window_.rdapAnswerBegins();
     renderer_.render({response.httpStatus, std::move(body), response.retryAfter, response.error});
 }
 
@@ -223,6 +227,7 @@ void RdapExchange::answerRendered(const std::string& status, const std::vector<A
     phase_ = Phase::Idle;
     savable_ = std::move(rendering_);
     links_ = links;
+    window_.rdapAnswerEnds(links);
     if (pendingNotice_.empty()) {
         window_.setStatusText(status);
     } else {

@@ -4,7 +4,10 @@
 #include "Unit1/form/EditActions.h"
 #include "Unit1/form/FontCommand.h"
 #include "Unit1/form/QueryRecall.h"
+#include "Unit1/form/RdapAnswerLinks.h"
+#include "Unit1/form/ReplyMarks.h"
 #include "Unit1/form/SaveOutput.h"
+#include "Unit1/form/ServerLinks.h"
 #include "Unit1/pane/OutputPane.h"
 #include "Unit2/AboutForm.h"
 #include "dispatch/QueryDispatch.h"
@@ -210,19 +213,23 @@ void TZirerForm::FollowReferral1Execute(QObject* /*Sender*/) {
         return;
     }
     const std::optional<PaneReferral> found =
-        LastReferral(Info->bytes(), Info->replyStarts().newest().value_or(0), FindReferral);
+        LastReferral(Info->bytes(), replyMarks_->starts().newest().value_or(0), FindReferral);
     if (!found) {
         setStatusText("照会先が見つかりません");
     } else {
-        InfoLinkActivated(Info, found->referral);
+        followReferral(found->referral);
     }
 }
 
-void TZirerForm::InfoLinkActivated(QObject* /*Sender*/, const Referral& link) {
-    if (link.followable()) {
-        FollowServer(link.host);
+void TZirerForm::InfoLinkActivated(QObject* /*Sender*/, const PaneLink& link) {
+    followReferral(ServerOfLink(link));
+}
+
+void TZirerForm::followReferral(const Referral& server) {
+    if (server.followable()) {
+        FollowServer(server.host);
     } else {
-        setStatusText(link.refusalText());
+        setStatusText(server.refusalText());
     }
 }
 
@@ -232,11 +239,11 @@ void TZirerForm::FollowServer(const Text& host) {
 }
 
 void TZirerForm::PreviousReply1Execute(QObject* /*Sender*/) {
-    moveToReply(Info->replyStarts().before(static_cast<std::size_t>(Info->caret().line)));
+    moveToReply(replyMarks_->starts().before(static_cast<std::size_t>(Info->caret().line)));
 }
 
 void TZirerForm::NextReply1Execute(QObject* /*Sender*/) {
-    moveToReply(Info->replyStarts().after(static_cast<std::size_t>(Info->caret().line)));
+    moveToReply(replyMarks_->starts().after(static_cast<std::size_t>(Info->caret().line)));
 }
 
 void TZirerForm::Find1Execute(QObject* /*Sender*/) {
@@ -257,6 +264,14 @@ void TZirerForm::moveToReply(std::optional<std::size_t> line) {
 
 Text TZirerForm::queryText() const {
     return UnicodeToCp932(InputData->text());
+}
+
+void TZirerForm::rdapAnswerBegins() {
+    rdapLinks_->answerBegins();
+}
+
+void TZirerForm::rdapAnswerEnds(const std::vector<AnswerLink>& links) {
+    rdapLinks_->answerEnds(links);
 }
 
 std::string TZirerForm::queryUtf8() const {
@@ -284,7 +299,7 @@ void TZirerForm::appendLines(const std::vector<Text>& lines) {
 }
 
 void TZirerForm::querySent(const Text& query) {
-    Info->markReplyStart();
+    replyMarks_->markNextReply();
     InputDataRecall->recordSent(query);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Unit1/pane/PaneLink.h"
 #include "Unit1/widgets/ActionList.h"
 #include "rdap/RdapWindow.h"
 #include "servers/ServerList.h"
@@ -34,8 +35,10 @@ class ImageList;
 class LogoImage;
 class OutputPane;
 class QueryDispatch;
+class RdapAnswerLinks;
 class RdapParts;
 class QueryRecall;
+class ReplyMarks;
 class SaveDialog;
 class StandardEditActions;
 
@@ -124,7 +127,7 @@ class TZirerForm : public QMainWindow, private RdapWindow {
     void FollowReferral1Execute(QObject* Sender);
     // Ctrl+click on a link in the pane, or its context menu's item: asks the server the link
     // names, or says in the status bar why not.
-    void InfoLinkActivated(QObject* Sender, const Referral& link);
+    void InfoLinkActivated(QObject* Sender, const PaneLink& link);
     // Puts `host` into the server box, its list unchanged, and starts the query again with the
     // query box's text.
     void FollowServer(const Text& host);
@@ -173,10 +176,14 @@ class TZirerForm : public QMainWindow, private RdapWindow {
     void loadLogo();
     void loadQueryHistory();
     void moveToReply(std::optional<std::size_t> line);
+    // Asks `server`, or says in the status bar why not.
+    void followReferral(const Referral& server);
 
     // What the exchange reads and writes of the window.
     Text queryText() const override;
     std::string queryUtf8() const override;
+    void rdapAnswerBegins() override;
+    void rdapAnswerEnds(const std::vector<AnswerLink>& links) override;
     Text serverText() const override;
     void setStatusText(const std::string& utf8) override;
     void appendLines(const std::vector<Text>& lines) override;
@@ -187,6 +194,8 @@ class TZirerForm : public QMainWindow, private RdapWindow {
     WhoisExchange exchange_;
     // RDAP where the server box asks for it; the dispatch chooses between the two exchanges.
     RdapParts* rdap_;
+    // The lines RDAP answers wrote, where only the answers' structure names servers.
+    RdapAnswerLinks* rdapLinks_ = nullptr;
     std::unique_ptr<QueryDispatch> dispatch_;
     // The server box's list as code page 932 texts; the box shows each entry decoded.
     ServerListItems serverItems_;
@@ -195,6 +204,8 @@ class TZirerForm : public QMainWindow, private RdapWindow {
     std::unique_ptr<StandardEditActions> editActions_;
     // Find in the pane, between the find bar and the pane; F3 and Shift+F3 in the pane too.
     std::unique_ptr<FindInPane> find_;
+    // Where each reply in the pane began.
+    std::unique_ptr<ReplyMarks> replyMarks_;
 };
 
 // The main window of the running program, set by the start-up.

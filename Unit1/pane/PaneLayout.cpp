@@ -34,11 +34,11 @@ const PaneLayout::Line& PaneLayout::line(std::size_t line) const {
     const bool utf8 = store_.shownAsUtf8(line);
     const TextView bytes = store_.line(line);
     view.shown = ShowLine(bytes, utf8, LongestShownLine);
-    if (findLink_ != nullptr && bytes.size() <= LongestShownLine) {
-        view.link = findLink_(bytes);
+    if (findLink_ && bytes.size() <= LongestShownLine) {
+        view.link = findLink_(line, bytes);
         if (view.link) {
-            view.linkFrom = view.shown.columnAt(view.link->hostBegin);
-            view.linkTo = view.shown.columnAt(view.link->hostEnd);
+            view.linkFrom = view.shown.columnAt(view.link->from);
+            view.linkTo = view.shown.columnAt(view.link->to);
         }
     }
     view.layout.setText(view.shown.text);
@@ -78,8 +78,8 @@ void PaneLayout::setFont(const QFont& font) {
     forgetAll();
 }
 
-void PaneLayout::setLinkFinder(LinkFinder find) {
-    findLink_ = find;
+void PaneLayout::setLinkFinder(PaneLinkFinder find) {
+    findLink_ = std::move(find);
     forgetAll();
 }
 

@@ -177,6 +177,8 @@ class RecordingWindow : public RdapWindow {
         lines.insert(lines.end(), added.begin(), added.end());
     }
     void querySent(const Text& /*query*/) override {}
+    void rdapAnswerBegins() override {}
+    void rdapAnswerEnds(const std::vector<AnswerLink>& /*links*/) override {}
     std::string status;
     std::vector<std::string> lines;
 };

@@ -31,11 +31,19 @@ class FakeWindow : public RdapWindow {
         lines.insert(lines.end(), added.begin(), added.end());
     }
     void querySent(const Text& sent) override { queries.push_back(sent); }
+    void rdapAnswerBegins() override { answerLinesFrom.push_back(lines.size()); }
+    void rdapAnswerEnds(const std::vector<AnswerLink>& links) override {
+        answerLinesTo.push_back(lines.size());
+        endedLinks = links;
+    }
     const std::string& status() const { return statuses.back(); }
 
     Lines statuses;
     Lines lines;
     Lines queries;
+    std::vector<std::size_t> answerLinesFrom;
+    std::vector<std::size_t> answerLinesTo;
+    std::vector<AnswerLink> endedLinks;
 };
 
 class FakeTransport : public RdapTransportApi {

@@ -206,6 +206,24 @@ class RdapWindowTest : public QObject {
         }
     }
 
+    void paneLinksComeOnlyFromTheAnswersStructure() {
+        AskServer(*window_, service_->url("files/"), QStringLiteral("related.example"));
+        QVERIFY(WaitForStatus(*window_, QStringLiteral("Disconneted")));
+        OutputPane& pane = *window_->Info;
+        // Text that reads like a referral in a remark, a notice or a vCard is no link.
+        for (const char* text :
+             {"evil-remark.example", "evil-notice.example", "evil-vcard.example"}) {
+            QVERIFY2(!pane.linkAt(PointOn(pane, QString::fromLatin1(text))).has_value(), text);
+        }
+        // The related link and the whois server the answer names are.
+        QVERIFY(pane.linkAt(PointOn(pane, service_->url("ok/registrar/domain/related.example")))
+                    .has_value());
+        const QPoint port43 = PointOn(pane, QStringLiteral("whois.port43.example"));
+        QVERIFY(pane.linkAt(port43).has_value());
+        QTest::mouseClick(pane.viewport(), Qt::LeftButton, Qt::ControlModifier, port43);
+        QCOMPARE(window_->ServerList->currentText(), QStringLiteral("whois.port43.example"));
+    }
+
     void errorStatusesTellTheirMeaningAndTitle_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("status");
