@@ -364,6 +364,17 @@ TEST_F(RdapExchangeTest, LinksAreThoseOfTheAnswerShown) {
     answered(R"({"objectClassName":"domain","port43":"whois.example.net"})");
     ASSERT_EQ(exchange->links().size(), 1U);
     EXPECT_EQ(exchange->links()[0].target, "whois.example.net");
+    // The window knows which lines are the answer's own: after the header, to the end.
+    EXPECT_EQ(window.answerLinesFrom, std::vector<std::size_t>{1});
+    EXPECT_EQ(window.answerLinesTo, std::vector<std::size_t>{window.lines.size()});
+    EXPECT_EQ(window.endedLinks.size(), 1U);
+    // Stopped while rendering, the answer's lines end there, with no links.
+    ask();
+    transport.answer(200, R"({"port43":"whois.example.net"})");
+    exchange->stop();
+    EXPECT_EQ(window.answerLinesFrom.size(), 2U);
+    EXPECT_EQ(window.answerLinesTo.size(), 2U);
+    EXPECT_TRUE(window.endedLinks.empty());
     EXPECT_TRUE(exchange->newestReplyIsRdap());
     ask();
     EXPECT_TRUE(exchange->links().empty());
