@@ -38,7 +38,7 @@ namespace {
 constexpr std::size_t Cap = std::size_t{64} * 1024 * 1024;
 constexpr int GiveUpMs = 600000;
 
-std::string KeysAnswer(int keys) {
+std::string OneObjectOfKeys(int keys) {
     std::string json = R"({"objectClassName":"domain","ldhName":"keys.example")";
     for (int i = 0; i < keys; ++i) {
         json += ",\"k" + std::to_string(i) + "\":" + std::to_string(i % 10);
@@ -46,7 +46,7 @@ std::string KeysAnswer(int keys) {
     return json + "}";
 }
 
-std::string NumbersAnswer(std::size_t bytes) {
+std::string OneArrayOfDigits(std::size_t bytes) {
     std::string json = R"({"objectClassName":"domain","ldhName":"numbers.example","x":[0)";
     json.reserve(bytes);
     while (json.size() + 4 < bytes) {
@@ -133,8 +133,8 @@ int main(int argc, char** argv) {
         // The query's name is the file's: the service serves /files/domain/NAME from there.
         const std::string name = kind + ".example";
         const std::string json = kind == "big"    ? BigAnswer(Cap - 4096)
-                                 : kind == "keys" ? KeysAnswer(100000)
-                                                  : NumbersAnswer(Cap - 64);
+                                 : kind == "keys" ? OneObjectOfKeys(100000)
+                                                  : OneArrayOfDigits(Cap - 64);
         const std::string path = files.path().toStdString() + "/" + name;
         std::ofstream(path, std::ios::binary) << json;
         written.emplace_back(name, json.size());
