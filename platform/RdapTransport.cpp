@@ -7,6 +7,8 @@
 #include <QSslConfiguration>
 #include <QSslError>
 
+#include <algorithm>
+
 namespace brenmar {
 namespace {
 
@@ -147,11 +149,22 @@ void RdapTransport::readyRead() {
     if (reply_ == nullptr) {
         return;
     }
-    const qint64 room = MaxAnswerBytes - static_cast<qint64>(response_.body.size());
-    response_.body += Bytes(reply_->read(room));
-    if (reply_->bytesAvailable() > 0) {
+    if (!takeAvailable()) {
         stopWith(QStringLiteral("答えが 64 MiB を超えるため中止しました"));
     }
+}
+
+bool RdapTransport::takeAvailable() {
+    // Read straight into the body: a large answer is copied on the GUI thread once, not twice.
+    const qint64 room = MaxAnswerBytes - static_cast<qint64>(response_.body.size());
+    const qint64 wanted = std::min(room, reply_->bytesAvailable());
+    if (wanted > 0) {
+        const std::size_t had = response_.body.size();
+        response_.body.resize(had + static_cast<std::size_t>(wanted));
+        const qint64 got = reply_->read(response_.body.data() + had, wanted);
+        response_.body.resize(had + static_cast<std::size_t>(std::max<qint64>(got, 0)));
+    }
+    return reply_->bytesAvailable() == 0;
 }
 
 void RdapTransport::replyFinished() {
@@ -159,9 +172,7 @@ void RdapTransport::replyFinished() {
     if (reply == nullptr) {
         return;
     }
-    const qint64 room = MaxAnswerBytes - static_cast<qint64>(response_.body.size());
-    response_.body += Bytes(reply->read(room));
-    if (reply->bytesAvailable() > 0) {
+    if (!takeAvailable()) {
         stopWith(QStringLiteral("答えが 64 MiB を超えるため中止しました"));
         return;
     }

@@ -45,6 +45,9 @@ class RdapTransport : public QObject, public RdapTransportApi {
     QString transportError() const;
     bool decompressionFailed() const;
     void signOfLife();
+    // Moves what has arrived into the body; false when more is there than the limit leaves room
+    // for.
+    bool takeAvailable();
 
     QNetworkAccessManager* network_;
     RdapTransportEvents* events_ = nullptr;
