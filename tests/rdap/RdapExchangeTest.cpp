@@ -184,12 +184,19 @@ TEST_F(RdapExchangeTest, AsksTheServiceTheBootstrapNamesWithWhatItAccepts) {
 TEST_F(RdapExchangeTest, UserCopyIsReadAgainOnlyWhenItChanges) {
     Write(user / "dns.json", DnsFile("https://one.example/"));
     ask();
+    // Other bytes of the same size at the same time: the file counts as unchanged, and is not
+    // read again (the query still goes to the service read first).
+    const auto written = std::filesystem::last_write_time(user / "dns.json");
+    Write(user / "dns.json", DnsFile("https://two.example/"));
+    std::filesystem::last_write_time(user / "dns.json", written);
+    ask();
     Write(user / "dns.json", DnsFile("https://two.example/v1/"));
     // A later time, as a refresh or an editor leaves it.
     std::filesystem::last_write_time(user / "dns.json",
                                      std::filesystem::file_time_type::clock::now() + 2s);
     ask();
     EXPECT_EQ(transport.gets, (Lines{"https://one.example/domain/example.com",
+                                     "https://one.example/domain/example.com",
                                      "https://two.example/v1/domain/example.com"}));
 }
 
