@@ -25,7 +25,6 @@ class RdapParts : public QObject {
 
     RdapExchange& exchange() { return exchange_; }
     RdapTransport& transport() { return transport_; }
-    BootstrapRefresh& refresh() { return refresh_; }
 
   private:
     RdapTransport transport_;
