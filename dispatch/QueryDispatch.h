@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RdapExchange.h"
+#include "rdap/RdapExchange.h"
 #include "servers/ServerList.h"
 #include "whois/ExchangeWindow.h"
 #include "whois/WhoisExchange.h"

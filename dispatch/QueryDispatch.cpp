@@ -1,4 +1,4 @@
-#include "platform/QueryDispatch.h"
+#include "dispatch/QueryDispatch.h"
 
 #include "rdap/ServerChoice.h"
 
@@ -7,7 +7,7 @@ namespace brenmar {
 void QueryDispatch::start() {
     const ServerChoice choice = ChooseServer(window_.serverText());
     if (choice.kind == ServerChoice::Kind::Whois) {
-        rdap_.transport().abort();
+        rdap_.drop();
         whois_.start();
         return;
     }
