@@ -4,6 +4,8 @@
 #include "find/UnicodeText.h"
 #include "whois/Cp932Text.h"
 
+#include <algorithm>
+
 namespace brenmar {
 namespace {
 
@@ -51,6 +53,11 @@ FindNeedle::FindNeedle(std::u16string_view typed, bool matchCase) {
         add(*cp932, DisplayEncoding::Cp932, false);
     }
     add(utf8, DisplayEncoding::Utf8, false);
+}
+
+bool FindNeedle::walksFromAnywhere() const {
+    return std::none_of(forms_.begin(), forms_.end(),
+                        [](const Form& form) { return form.search.overlapsItself(); });
 }
 
 } // namespace brenmar

@@ -30,6 +30,9 @@ class FindNeedle {
     // no match may cross.
     const std::vector<Form>& forms() const { return forms_; }
     bool empty() const { return forms_.empty(); }
+    // Whether no form can overlap itself: then every place is one a walk may begin at, as
+    // it finds every match there is, not only those a walk from a line's start reaches.
+    bool walksFromAnywhere() const;
 
   private:
     std::vector<Form> forms_;

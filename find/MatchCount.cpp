@@ -46,4 +46,13 @@ std::optional<std::size_t> MatchCount::ordinalOf(std::size_t start) const {
     return before + 1;
 }
 
+std::size_t MatchCount::resumeAtOrBefore(std::size_t at) const {
+    for (std::size_t block = std::min(at / BlockSize + 1, blocks_.size()); block > 0; --block) {
+        if (blocks_[block - 1].resume <= at) {
+            return blocks_[block - 1].resume;
+        }
+    }
+    return 0;
+}
+
 } // namespace brenmar

@@ -29,6 +29,9 @@ class MatchCount {
     // The place of the match that begins at `start` among all (1 for the first), once the count
     // has gone past it.
     std::optional<std::size_t> ordinalOf(std::size_t start) const;
+    // The latest place at or before `at` where the count's walk went on, or 0: a search may
+    // begin its walk there.
+    std::size_t resumeAtOrBefore(std::size_t at) const;
 
   private:
     static constexpr std::size_t BlockSize = std::size_t{1} << 16;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panestore/GapBuffer.h"
 #include "panestore/MappedArray.h"
 #include "panestore/PaneChange.h"
 #include "whois/Text.h"
@@ -29,7 +30,9 @@ class PaneStore {
 
     PaneStore();
 
-    TextView bytes() const { return {bytes_.data(), bytes_.size()}; }
+    // The whole text as one piece: closes the gap, so its first call after an edit costs the
+    // distance to the end; line() closes it over the line only.
+    TextView bytes() const { return bytes_.all(); }
     std::size_t size() const { return bytes_.size(); }
     std::size_t lineCount() const { return lineCount_; }
     std::size_t lineStart(std::size_t line) const;
@@ -117,7 +120,7 @@ class PaneStore {
     std::size_t applyLast(std::vector<UndoStep>& steps, std::vector<UndoStep>& inverses,
                           PaneChange::Cause cause);
 
-    MappedArray<char> bytes_;
+    GapBuffer bytes_;
     std::size_t lineCount_ = 1;
     // marks_[i]: where line markLines_[i] starts; line 0 has a mark, and no line is more than
     // LinesPerMark lines after the last mark, so that changing the number of lines moves the

@@ -1,5 +1,7 @@
 #include "Unit1/pane/PaneCharacterIndex.h"
 
+#include "Unit1/pane/PaneLayout.h"
+#include "Unit1/pane/PaneLine.h"
 #include "panestore/PaneStore.h"
 
 #include <QAccessible>
@@ -14,14 +16,20 @@ PaneCharacterIndex::PaneCharacterIndex(QObject* pane, const PaneStore& store, Sh
     : pane_(pane), store_(store), shownLine_(std::move(shownLine)),
       positionOf_(std::move(positionOf)) {}
 
+// A line's characters are counted from its bytes, never by showing it; the starts grow as a
+// vector does, so counting lines as they arrive costs each line once.
+int PaneCharacterIndex::lengthOf(std::size_t line) const {
+    return static_cast<int>(
+        ShownLength(store_.line(line), store_.shownAsUtf8(line), PaneLayout::LongestShownLine));
+}
+
 const std::vector<int>& PaneCharacterIndex::starts() const {
     if (starts_.empty()) {
         starts_.push_back(0);
     }
-    starts_.reserve(store_.lineCount() + 1);
     while (starts_.size() < store_.lineCount() + 1) {
         const std::size_t line = starts_.size() - 1;
-        starts_.push_back(starts_.back() + static_cast<int>(shownLine_(line).size()) + 1);
+        starts_.push_back(starts_.back() + lengthOf(line) + 1);
     }
     return starts_;
 }
@@ -86,7 +94,7 @@ void PaneCharacterIndex::update(const PaneChange& change) {
     std::vector<int> region;
     int at = lineStarts[change.firstLine];
     for (std::size_t line = change.firstLine; line <= newLastLine; ++line) {
-        at += static_cast<int>(shownLine_(line).size()) + 1;
+        at += lengthOf(line) + 1;
         region.push_back(at);
     }
     const int shift = at - lineStarts[lastLine + 1];

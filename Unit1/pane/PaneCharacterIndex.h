@@ -44,6 +44,7 @@ class PaneCharacterIndex {
 
   private:
     const std::vector<int>& starts() const;
+    int lengthOf(std::size_t line) const;
 
     QObject* pane_;
     const PaneStore& store_;

@@ -111,6 +111,27 @@ ShownLine ShowLine(TextView bytes, bool utf8, std::size_t longest) {
     return line;
 }
 
+qsizetype ShownLength(TextView bytes, bool utf8, std::size_t longest) {
+    if (bytes.ends_with('\r')) {
+        bytes.remove_suffix(1);
+    }
+    const bool shortened = bytes.size() > longest;
+    const std::size_t end = shortened ? longest : bytes.size();
+    qsizetype units = shortened ? CutMark.size() : 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        const std::size_t length = utf8 ? std::max<std::size_t>(Utf8SequenceLength(lead), 1)
+                                        : Cp932CharacterLength(bytes, at);
+        if (at + length > end) {
+            break;
+        }
+        // A CR or LF inside the line shows as nothing; a character past U+FFFF as two units.
+        units += lead == '\r' || lead == '\n' ? 0 : utf8 && length == 4 ? 2 : 1;
+        at += length;
+    }
+    return units;
+}
+
 QString ShownTextOf(TextView lines, const std::vector<bool>& utf8, std::size_t longest,
                     qsizetype fromColumn, qsizetype toColumn) {
     QString text;

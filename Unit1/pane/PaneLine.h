@@ -35,6 +35,8 @@ struct ShownLine {
 };
 
 ShownLine ShowLine(TextView bytes, bool utf8, std::size_t longest);
+// How many UTF-16 units ShowLine's text has, counted from the bytes alone.
+qsizetype ShownLength(TextView bytes, bool utf8, std::size_t longest);
 
 // The characters of `lines` (a run of whole lines joined by CR LF, each shown as UTF-8 where
 // `utf8` says and shortened after `longest` bytes) from column `fromColumn` of the first line to
