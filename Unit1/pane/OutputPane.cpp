@@ -137,6 +137,8 @@ void OutputPane::cut() {
 
 void OutputPane::copy() {
     if (hasSelection()) {
+        // The copy held before goes first, so that two are never held at once.
+        QGuiApplication::clipboard()->clear();
         QGuiApplication::clipboard()->setMimeData(selectionData().release());
     }
 }

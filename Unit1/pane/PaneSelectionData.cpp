@@ -1,6 +1,7 @@
 #include "Unit1/pane/PaneSelectionData.h"
 
 #include "Unit1/pane/PaneLine.h"
+#include "panestore/PaneStore.h"
 
 #include <utility>
 
@@ -11,10 +12,56 @@ const QString PlainText = QStringLiteral("text/plain");
 
 } // namespace
 
+QByteArray ShownUtf8Of(TextView lines, const std::vector<bool>& utf8, std::size_t longest,
+                       qsizetype fromColumn, qsizetype toColumn, const std::atomic<bool>& stop) {
+    QByteArray text;
+    text.reserve(static_cast<qsizetype>(lines.size() + lines.size() / 8));
+    std::size_t start = 0;
+    for (std::size_t line = 0; line < utf8.size() && !stop.load(std::memory_order_relaxed);
+         ++line) {
+        const std::size_t lineBreak = FindLineBreak(lines, start);
+        const std::size_t end = lineBreak == TextView::npos ? lines.size() : lineBreak;
+        const TextView bytes = lines.substr(start, end - start);
+        const qsizetype from = line == 0 ? fromColumn : 0;
+        const bool last = line + 1 == utf8.size();
+        // A whole UTF-8 line without CR, LF or 0x00 shows as its own bytes.
+        if (utf8[line] && from == 0 && !last && bytes.size() <= longest &&
+            bytes.find_first_of(TextView("\r\n\0", 3)) == TextView::npos &&
+            bytes.find("\xE2\x80\xA9") == TextView::npos &&
+            bytes.find("\xEF\xB7\x90") == TextView::npos &&
+            bytes.find("\xEF\xB7\x91") == TextView::npos) {
+            text.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        } else {
+            const QString shown = ShowLine(bytes, utf8[line], longest).text;
+            const qsizetype to = last ? toColumn : shown.size();
+            text.append(QStringView(shown).mid(from, to - from).toUtf8());
+        }
+        if (!last) {
+            text.append('\n');
+        }
+        start = end + 2;
+    }
+    return text;
+}
+
 PaneSelectionData::PaneSelectionData(Text lines, std::vector<bool> utf8, std::size_t longest,
-                                     qsizetype fromColumn, qsizetype toColumn)
-    : lines_(std::move(lines)), utf8_(std::move(utf8)), longest_(longest), fromColumn_(fromColumn),
-      toColumn_(toColumn) {}
+                                     qsizetype fromColumn, qsizetype toColumn) {
+    encoding_ =
+        std::async(std::launch::async, [this, lines = std::move(lines), utf8 = std::move(utf8),
+                                        longest, fromColumn, toColumn]() mutable {
+            QByteArray text = ShownUtf8Of(lines, utf8, longest, fromColumn, toColumn, stop_);
+            // The bytes are let go as soon as their text is made, so that only one copy is held.
+            Text().swap(lines);
+            return text;
+        });
+}
+
+PaneSelectionData::~PaneSelectionData() {
+    stop_ = true;
+    if (encoding_.valid()) {
+        encoding_.wait();
+    }
+}
 
 QStringList PaneSelectionData::formats() const {
     return {PlainText};
@@ -28,7 +75,13 @@ QVariant PaneSelectionData::retrieveData(const QString& mimeType, QMetaType type
     if (mimeType != PlainText) {
         return QMimeData::retrieveData(mimeType, type);
     }
-    return ShownTextOf(lines_, utf8_, longest_, fromColumn_, toColumn_);
+    if (!text_) {
+        text_ = encoding_.get();
+    }
+    if (type.id() == QMetaType::QString) {
+        return QString::fromUtf8(*text_);
+    }
+    return *text_;
 }
 
 } // namespace brenmar

@@ -1,4 +1,5 @@
 #include "Unit1/pane/PaneLine.h"
+#include "Unit1/pane/PaneSelectionData.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,53 @@ TEST(PaneLine, TheLengthCountedFromTheBytesIsTheShownOne) {
                 << (utf8 ? "UTF-8 " : "code page 932 ") << testing::PrintToString(line)
                 << " longest " << longest;
         }
+    }
+}
+
+// What the clipboard offers as UTF-8 is the shown text of the selected lines, whole UTF-8 lines
+// taken as their bytes included, over runs of random lines and columns.
+TEST(PaneLine, TheClipboardsUtf8IsTheShownText) {
+    std::mt19937 random(27);
+    const std::vector<std::string> pieces = {"ab",           "\r",           "\n",
+                                             "\0"s,          "\xE3\x81\x82", "\xE2\x80\xA9",
+                                             "\xEF\xB7\x90", "\x82\xA0",     "\x81"};
+    const std::atomic<bool> stop = false;
+    for (int round = 0; round < 2000; ++round) {
+        std::string lines;
+        std::vector<bool> utf8;
+        for (int line = static_cast<int>(random() % 4); line >= 0; --line) {
+            std::string bytes;
+            for (int piece = static_cast<int>(random() % 6); piece > 0; --piece) {
+                bytes += pieces[random() % pieces.size()];
+            }
+            // Pieces that meet as CR LF would make two lines of one.
+            for (std::size_t at; (at = bytes.find("\r\n")) != std::string::npos;) {
+                bytes.erase(at + 1, 1);
+            }
+            utf8.push_back(random() % 2 == 0 &&
+                           QString::fromUtf8(bytes).toUtf8() == QByteArray::fromStdString(bytes));
+            lines += bytes;
+            if (line > 0) {
+                lines += "\r\n";
+            }
+        }
+        const std::size_t longest = random() % 2 == 0 ? 1 << 16 : random() % 8 + 1;
+        const QString first =
+            ShowLine(lines.substr(0, lines.find("\r\n")), utf8.front(), longest).text;
+        const qsizetype fromColumn =
+            static_cast<qsizetype>(random() % static_cast<std::size_t>(first.size() + 1));
+        const std::size_t lastStart =
+            lines.rfind("\r\n") == std::string::npos ? 0 : lines.rfind("\r\n") + 2;
+        const QString lastLine = ShowLine(lines.substr(lastStart), utf8.back(), longest).text;
+        const qsizetype toColumn =
+            utf8.size() == 1
+                ? fromColumn +
+                      static_cast<qsizetype>(
+                          random() % static_cast<std::size_t>(lastLine.size() - fromColumn + 1))
+                : static_cast<qsizetype>(random() % static_cast<std::size_t>(lastLine.size() + 1));
+        ASSERT_EQ(ShownUtf8Of(lines, utf8, longest, fromColumn, toColumn, stop),
+                  ShownTextOf(lines, utf8, longest, fromColumn, toColumn).toUtf8())
+            << testing::PrintToString(lines);
     }
 }
 
