@@ -376,7 +376,7 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
     const Position caret = caret_.positionOf(caret_.offset());
     const Position drop =
         gesture_.dropOffset == NoOffset ? Position{-1, 0} : caret_.positionOf(gesture_.dropOffset);
-    const QTextCharFormat matchFormat = MatchFormat(palette());
+    const QColor matchColour = MatchColour(palette());
     const int bottom = viewport()->height();
     const int y = Margin - topShift_;
     if (topShift_ > 0) {
@@ -391,14 +391,21 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
             }
             const PaneLayout::Line& view = layout_.line(line);
             const int at = static_cast<int>(line);
-            // The link first, then the find's matches, so that the selection (the current
-            // match) shows over them.
+            const QPointF origin(Margin, top);
+            // The find's matches in the rows on screen lie under the text as one area, so that
+            // the selection (the current match) shows over them.
+            if (findHighlight_) {
+                const std::vector<ColumnRange> matches =
+                    MatchColumns(store_, line, view.shown, *findHighlight_,
+                                 ColumnsBetween(view.layout, -top, bottom - top));
+                if (!matches.empty()) {
+                    painter.fillPath(MatchArea(view.layout, matches).translated(origin),
+                                     matchColour);
+                }
+            }
             QList<QTextLayout::FormatRange> selected;
             if (view.link) {
                 selected << linkFormat(view);
-            }
-            if (findHighlight_) {
-                selected << MatchRanges(store_, line, view.shown, *findHighlight_, matchFormat);
             }
             if (selection && at >= from.line && at <= to.line) {
                 QTextLayout::FormatRange range;
@@ -413,7 +420,6 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
                 selected << range;
             }
             painter.setPen(palette().text().color());
-            const QPointF origin(Margin, top);
             view.layout.draw(&painter, origin, selected);
             if (at == caret.line && caretShown_) {
                 view.layout.drawCursor(&painter, origin,
