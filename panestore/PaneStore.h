@@ -3,7 +3,7 @@
 #include "panestore/GapBuffer.h"
 #include "panestore/MappedArray.h"
 #include "panestore/PaneChange.h"
-#include "whois/Text.h"
+#include "text/Text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "find/MatchCount.h"
 #include "find/PaneFind.h"
 #include "panestore/PaneStore.h"
-#include "whois/Cp932Text.h"
+#include "text/Cp932Text.h"
 
 #include <cstddef>
 #include <cstdint>
