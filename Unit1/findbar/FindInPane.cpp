@@ -34,7 +34,8 @@ void FindInPane::next() {
         open();
         return;
     }
-    show(FindForward(pane_.store(), *needle_, at().to), FindBar::Wrap::ToStart);
+    show(FindForward(pane_.store(), *needle_, at().to, walkPoints()), FindBar::Wrap::ToStart);
+    typedFrom_ = current_ ? current_->from : typedFrom_;
 }
 
 void FindInPane::previous() {
@@ -42,7 +43,22 @@ void FindInPane::previous() {
         open();
         return;
     }
-    show(FindBackward(pane_.store(), *needle_, at().from), FindBar::Wrap::ToEnd);
+    show(FindBackward(pane_.store(), *needle_, at().from, walkPoints()), FindBar::Wrap::ToEnd);
+    typedFrom_ = current_ ? current_->from : typedFrom_;
+}
+
+WalkPoints FindInPane::walkPoints() const {
+    return {current_ ? current_->to : 0, count_.get()};
+}
+
+// A new text is searched from the caret as the user left it: the find's own selection of a
+// match is not where the user is, unless F3 took them there.
+std::size_t FindInPane::typingFrom() {
+    const PaneCaret::ByteRange selected = pane_.selectedBytes();
+    if (selected.from != selectedAs_.from || selected.to != selectedAs_.to) {
+        typedFrom_ = selected.from;
+    }
+    return typedFrom_;
 }
 
 PaneCaret::ByteRange FindInPane::at() const {
@@ -54,6 +70,7 @@ PaneCaret::ByteRange FindInPane::at() const {
 }
 
 void FindInPane::restart() {
+    const std::size_t from = typingFrom();
     const QString text = bar_.text();
     needle_.emplace(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                         static_cast<std::size_t>(text.size())),
@@ -69,8 +86,9 @@ void FindInPane::restart() {
         bar_.setCount(0, 0, true);
         return;
     }
-    // Typing on keeps the match where it began, so that it grows as the text does.
-    show(FindForward(pane_.store(), *needle_, at().from), FindBar::Wrap::ToStart);
+    // Typing on finds the first match from the same place, so that a match grows as the text
+    // does and a shorter text goes back to the first that matches it.
+    show(FindForward(pane_.store(), *needle_, from), FindBar::Wrap::ToStart);
 }
 
 void FindInPane::show(const std::optional<PaneMatch>& match, FindBar::Wrap wrap) {

@@ -45,6 +45,8 @@ class FindInPane : public QObject {
     // of the text did.
     void show(const std::optional<PaneMatch>& match, FindBar::Wrap wrap);
     void showCount();
+    WalkPoints walkPoints() const;
+    std::size_t typingFrom();
     void paneChanged(const PaneChange& change);
     void closed();
 
@@ -58,6 +60,9 @@ class FindInPane : public QObject {
     // hidden rest of a long line).
     std::optional<PaneMatch> current_;
     PaneCaret::ByteRange selectedAs_{0, 0};
+    // Where typing in the box searches from: the caret as the user left it, or the match F3
+    // went to.
+    std::size_t typedFrom_ = 0;
     bool notFound_ = false;
 };
 

@@ -533,6 +533,10 @@ void OutputPane::selectMatch(std::size_t from, std::size_t to) {
         to = store_.lineEnd(line);
     }
     setSelection(from, to);
+    // A match found is the X primary selection, as a selection made with the mouse is.
+    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection()) {
+        clipboard->setMimeData(selectionData().release(), QClipboard::Selection);
+    }
     if (QAccessible::isActive()) {
         QAccessibleTextSelectionEvent selected(this, characters_.offsetOf(caret_.positionOf(from)),
                                                characters_.offsetOf(caret_.positionOf(to)));

@@ -125,6 +125,20 @@ void FindWindowTest::findsWhileTheReplyArrivesAndEscapeClosesTheBarFirst() {
     QCOMPARE(box->accessibleDescription(), QString());
     QCOMPARE(w->Info->text(), arrived);
 
+    // A new text is searched from where the user left the caret, not from the last match.
+    w->Info->select({0, 0}, {0, 0});
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("hold"));
+    QCOMPARE(SelectedLine(*w), QStringLiteral("hold @ Status: hold"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("stat"));
+    QCOMPARE(SelectedLine(*w), QStringLiteral("stat @ status: active"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : U("ステータス")) {
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
     // Escape in the bar closes it and leaves the query running; the next one stops the query.
     QTest::keyClick(box, Qt::Key_Escape);
     QVERIFY(!w->FindBar1->isVisible());
