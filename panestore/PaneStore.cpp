@@ -38,9 +38,7 @@ PaneStore::PaneStore() : lineFlags_(1, false) {
 }
 
 std::size_t PaneStore::markOfLine(std::size_t line) const {
-    return static_cast<std::size_t>(std::upper_bound(markLines_.begin(), markLines_.end(), line) -
-                                    markLines_.begin()) -
-           1;
+    return markLines_.lastAtMost(static_cast<std::uint32_t>(line));
 }
 
 std::size_t PaneStore::lineStart(std::size_t line) const {
@@ -64,9 +62,9 @@ TextView PaneStore::line(std::size_t line) const {
 }
 
 std::size_t PaneStore::lineOf(std::size_t offset) const {
-    const auto mark = std::upper_bound(marks_.begin(), marks_.end(), offset) - 1;
-    std::size_t line = markLines_[static_cast<std::size_t>(mark - marks_.begin())];
-    for (std::size_t start = *mark;; ++line) {
+    const std::size_t mark = marks_.lastAtMost(offset);
+    std::size_t line = markLines_[mark];
+    for (std::size_t start = marks_[mark];; ++line) {
         const std::size_t lineBreak = bytes_.findLineBreak(start);
         if (lineBreak == TextView::npos || offset <= lineBreak + 1) {
             return line;
@@ -346,12 +344,12 @@ PaneChange PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
     }
 
     const std::size_t byteDelta = bytes.size() - (to - from);
-    for (std::size_t mark = markAfter; mark < marks_.size(); ++mark) {
-        marks_[mark] += byteDelta;
-        markLines_[mark] += static_cast<std::uint32_t>(lineDelta);
-    }
-    marks_.replace(markBefore + 1, markAfter, markedStarts.data(), markedStarts.size());
-    markLines_.replace(markBefore + 1, markAfter, markedLines.data(), markedLines.size());
+    marks_.shiftFrom(markAfter, byteDelta);
+    markLines_.shiftFrom(markAfter, static_cast<std::uint32_t>(lineDelta));
+    marks_.replace(markBefore + 1, markAfter - markBefore - 1, markedStarts.data(),
+                   markedStarts.size());
+    markLines_.replace(markBefore + 1, markAfter - markBefore - 1, markedLines.data(),
+                       markedLines.size());
     return {PaneChange::Cause::Edited, from,        to - from, bytes.size(), first,
             last - first + 1,          flags.size()};
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "panestore/GapBuffer.h"
-#include "panestore/MappedArray.h"
 #include "panestore/PaneChange.h"
+#include "panestore/Partitioning.h"
 #include "text/Text.h"
 
 #include <cstddef>
@@ -125,8 +125,9 @@ class PaneStore {
     // marks_[i]: where line markLines_[i] starts; line 0 has a mark, and no line is more than
     // LinesPerMark lines after the last mark, so that changing the number of lines moves the
     // marks after it without looking for their lines again.
-    MappedArray<std::size_t> marks_;
-    MappedArray<std::uint32_t> markLines_;
+    // Both move after an edit as one pending shift, so an edit costs the same wherever it is.
+    Partitioning<std::size_t> marks_;
+    Partitioning<std::uint32_t> markLines_;
     // Whether each line is shown as UTF-8: a bit a line.
     std::vector<bool> lineFlags_;
     std::vector<UndoStep> undo_;

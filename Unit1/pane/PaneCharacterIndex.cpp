@@ -23,8 +23,8 @@ int PaneCharacterIndex::lengthOf(std::size_t line) const {
         ShownLength(store_.line(line), store_.shownAsUtf8(line), PaneLayout::LongestShownLine));
 }
 
-const std::vector<int>& PaneCharacterIndex::starts() const {
-    if (starts_.empty()) {
+const Partitioning<int>& PaneCharacterIndex::starts() const {
+    if (starts_.size() == 0) {
         starts_.push_back(0);
     }
     while (starts_.size() < store_.lineCount() + 1) {
@@ -43,15 +43,14 @@ int PaneCharacterIndex::offsetOf(PanePosition position) const {
 }
 
 PanePosition PaneCharacterIndex::positionAt(int offset) const {
-    const std::vector<int>& lineStarts = starts();
-    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end() - 1, offset);
-    const int line = std::max(static_cast<int>(after - lineStarts.begin()) - 1, 0);
-    const auto at = static_cast<std::size_t>(line);
+    const Partitioning<int>& lineStarts = starts();
+    const std::size_t at = std::min(lineStarts.lastAtMost(offset), lineStarts.size() - 2);
+    const int line = static_cast<int>(at);
     return {line, std::clamp(offset - lineStarts[at], 0, lineStarts[at + 1] - lineStarts[at] - 1)};
 }
 
 QString PaneCharacterIndex::text(int fromOffset, int toOffset) const {
-    const std::vector<int>& lineStarts = starts();
+    const Partitioning<int>& lineStarts = starts();
     QString text;
     for (auto line = static_cast<std::size_t>(positionAt(fromOffset).line);
          line < store_.lineCount() && lineStarts[line] - 1 < toOffset; ++line) {
@@ -81,13 +80,14 @@ void PaneCharacterIndex::changing(std::size_t from, std::size_t to) {
 
 // A change that reaches the last line leaves the starts from its first line on to be counted
 // when asked for, as arriving lines are; any other counts its own lines anew and moves the starts
-// after them by the difference, so that an edit never counts the whole pane again.
+// after them by the difference, so that an edit never counts the whole pane again, and the
+// starts after it move as one pending shift.
 void PaneCharacterIndex::update(const PaneChange& change) {
-    std::vector<int>& lineStarts = starts_;
+    Partitioning<int>& lineStarts = starts_;
     const std::size_t lastLine = change.firstLine + change.linesRemoved - 1;
     if (lineStarts.size() < lastLine + 2 ||
         change.firstLine + change.linesInserted == store_.lineCount()) {
-        lineStarts.resize(std::min(lineStarts.size(), change.firstLine + 1));
+        lineStarts.truncate(change.firstLine + 1);
         return;
     }
     const std::size_t newLastLine = change.firstLine + change.linesInserted - 1;
@@ -98,14 +98,9 @@ void PaneCharacterIndex::update(const PaneChange& change) {
         region.push_back(at);
     }
     const int shift = at - lineStarts[lastLine + 1];
-    const auto firstAfter = static_cast<std::ptrdiff_t>(change.firstLine + 1);
-    lineStarts.erase(lineStarts.begin() + firstAfter,
-                     lineStarts.begin() + static_cast<std::ptrdiff_t>(lastLine + 2));
-    lineStarts.insert(lineStarts.begin() + firstAfter, region.begin(), region.end());
-    for (auto start = lineStarts.begin() + firstAfter + static_cast<std::ptrdiff_t>(region.size());
-         start != lineStarts.end(); ++start) {
-        *start += shift;
-    }
+    const std::size_t firstAfter = change.firstLine + 1;
+    lineStarts.replace(firstAfter, lastLine + 1 - change.firstLine, region.data(), region.size());
+    lineStarts.shiftFrom(firstAfter + region.size(), shift);
 }
 
 // Each kind of change goes by the event class that screen reader bridges read it from.
