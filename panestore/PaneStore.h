@@ -33,6 +33,10 @@ class PaneStore {
     // The whole text as one piece: closes the gap, so its first call after an edit costs the
     // distance to the end; line() closes it over the line only.
     TextView bytes() const { return bytes_.all(); }
+    // The bytes [from, from + length) as one piece: closes the gap over them only.
+    TextView bytesAt(std::size_t from, std::size_t length) const {
+        return bytes_.view(from, length);
+    }
     std::size_t size() const { return bytes_.size(); }
     std::size_t lineCount() const { return lineCount_; }
     std::size_t lineStart(std::size_t line) const;

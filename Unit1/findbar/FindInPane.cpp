@@ -5,6 +5,8 @@
 
 #include <QTimerEvent>
 
+#include <algorithm>
+
 namespace brenmar {
 
 FindInPane::FindInPane(OutputPane& pane, FindBar& bar, QObject* parent)
@@ -144,9 +146,10 @@ void FindInPane::paneChanged(const PaneChange& change) {
     // Lines that arrive as lines of their own (not the rest of a last line the count has
     // passed): the count goes on over them and the current match stays. Anything else moves the
     // bytes under both.
-    const bool appended = change.cause == PaneChange::Cause::Arrived && change.removed == 0 &&
-                          (change.from == store.lineStart(change.firstLine) ||
-                           store.bytes().substr(change.from, 1) == "\r");
+    const bool appended =
+        change.cause == PaneChange::Cause::Arrived && change.removed == 0 &&
+        (change.from == store.lineStart(change.firstLine) ||
+         store.bytesAt(change.from, std::min<std::size_t>(1, store.size() - change.from)) == "\r");
     if (appended) {
         counting_.start(0, this);
         return;

@@ -7,10 +7,14 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace brenmar {
+
+class PaneCaret;
+class PaneStore;
 
 // Selected text of the pane offered to the clipboard or a drag. It takes a copy of the selected
 // lines' bytes and at once starts showing them as UTF-8 text on a thread of its own, which then
@@ -45,5 +49,12 @@ class PaneSelectionData : public QMimeData {
 // Stops early, with what it has, once `stop` is set.
 QByteArray ShownUtf8Of(TextView lines, const std::vector<bool>& utf8, std::size_t longest,
                        qsizetype fromColumn, qsizetype toColumn, const std::atomic<bool>& stop);
+
+// The selection of `caret` as the clipboard and drags offer it: a copy of its lines' bytes,
+// shown on a thread of its own; lines longer than `longest` bytes show as the pane shows them.
+std::unique_ptr<QMimeData> SelectionDataOf(const PaneStore& store, const PaneCaret& caret,
+                                           std::size_t longest);
+// The selected characters of `caret` as shown, lines joined by LF.
+QString SelectedTextOf(const PaneStore& store, const PaneCaret& caret, std::size_t longest);
 
 } // namespace brenmar
