@@ -3,6 +3,7 @@
 #include "Unit1/pane/PaneCaret.h"
 #include "Unit1/pane/PaneLine.h"
 #include "panestore/PaneStore.h"
+#include "platform/Cp932.h"
 
 #include <algorithm>
 #include <utility>
@@ -54,6 +55,18 @@ namespace {
 
 const QString PlainText = QStringLiteral("text/plain");
 
+bool IsAscii(TextView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// U+2029, U+FDD0 or U+FDD1 in UTF-8, which the pane shows as U+FFFD.
+bool HoldsBreakMark(TextView bytes) {
+    return bytes.find("\xE2\x80\xA9") != TextView::npos ||
+           bytes.find("\xEF\xB7\x90") != TextView::npos ||
+           bytes.find("\xEF\xB7\x91") != TextView::npos;
+}
+
 } // namespace
 
 QByteArray ShownUtf8Of(TextView lines, const std::vector<bool>& utf8, std::size_t longest,
@@ -68,13 +81,15 @@ QByteArray ShownUtf8Of(TextView lines, const std::vector<bool>& utf8, std::size_
         const TextView bytes = lines.substr(start, end - start);
         const qsizetype from = line == 0 ? fromColumn : 0;
         const bool last = line + 1 == utf8.size();
-        // A whole UTF-8 line without CR, LF or 0x00 shows as its own bytes.
-        if (utf8[line] && from == 0 && !last && bytes.size() <= longest &&
-            bytes.find_first_of(TextView("\r\n\0", 3)) == TextView::npos &&
-            bytes.find("\xE2\x80\xA9") == TextView::npos &&
-            bytes.find("\xEF\xB7\x90") == TextView::npos &&
-            bytes.find("\xEF\xB7\x91") == TextView::npos) {
+        // A whole line without CR, LF or 0x00 shows as its own bytes when they are ASCII or
+        // UTF-8 (bar the marks a layout takes as breaks), and as their plain decoding in code
+        // page 932: no character of it is dropped or replaced.
+        const bool whole = from == 0 && !last && bytes.size() <= longest &&
+                           bytes.find_first_of(TextView("\r\n\0", 3)) == TextView::npos;
+        if (whole && (IsAscii(bytes) || (utf8[line] && !HoldsBreakMark(bytes)))) {
             text.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        } else if (whole && !utf8[line]) {
+            text.append(Cp932ToUnicode(bytes).text.toUtf8());
         } else {
             const QString shown = ShowLine(bytes, utf8[line], longest).text;
             const qsizetype to = last ? toColumn : shown.size();

@@ -41,9 +41,9 @@ TEST(PaneLine, TheLengthCountedFromTheBytesIsTheShownOne) {
 // taken as their bytes included, over runs of random lines and columns.
 TEST(PaneLine, TheClipboardsUtf8IsTheShownText) {
     std::mt19937 random(27);
-    const std::vector<std::string> pieces = {"ab",           "\r",           "\n",
-                                             "\0"s,          "\xE3\x81\x82", "\xE2\x80\xA9",
-                                             "\xEF\xB7\x90", "\x82\xA0",     "\x81"};
+    const std::vector<std::string> pieces = {
+        "ab",           "\r",       "\n",   "\0"s,   "\xE3\x81\x82", "\xE2\x80\xA9",
+        "\xEF\xB7\x90", "\x82\xA0", "\x81", "\x5C~", "\xFD",         "\x80"};
     const std::atomic<bool> stop = false;
     for (int round = 0; round < 2000; ++round) {
         std::string lines;
