@@ -110,7 +110,7 @@ void OutputPane::select(Position anchor, Position caret) {
 }
 
 QString OutputPane::selectedText() const {
-    return SelectedTextOf(store_, caret_, LongestShownLine);
+    return SelectedTextOf(store_, caret_);
 }
 
 void OutputPane::run(EditCommand command, const QString& typed) {
@@ -131,8 +131,7 @@ void OutputPane::run(EditCommand command, const QString& typed) {
         if (hasSelection()) {
             // The copy held before goes first, so that two are never held at once.
             QGuiApplication::clipboard()->clear();
-            QGuiApplication::clipboard()->setMimeData(
-                SelectionDataOf(store_, caret_, LongestShownLine).release());
+            QGuiApplication::clipboard()->setMimeData(SelectionDataOf(store_, caret_).release());
         }
         break;
     case EditCommand::Paste:
@@ -283,7 +282,14 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
     layout_.trim();
     QPainter painter(viewport());
     const bool selection = hasSelection();
-    const Position from = caret_.positionOf(std::min(caret_.anchor(), caret_.offset()));
+    const std::size_t selectedFrom = caret_.selected().from;
+    Position from = caret_.positionOf(selectedFrom);
+    // A selection that begins under the " …" of a long line shows the mark selected.
+    if (const ShownLine& shown = layout_.line(static_cast<std::size_t>(from.line)).shown;
+        shown.markAt >= 0 && selectedFrom - store_.lineStart(static_cast<std::size_t>(from.line)) >
+                                 shown.byteAt[static_cast<std::size_t>(shown.markAt)]) {
+        from.column = static_cast<int>(shown.markAt);
+    }
     const Position to = caret_.positionOf(std::max(caret_.anchor(), caret_.offset()));
     const Position caret = caret_.positionOf(caret_.offset());
     const std::optional<std::size_t> dropOffset = mouse_.dropOffset();
@@ -427,19 +433,11 @@ void OutputPane::setSelection(std::size_t anchor, std::size_t caret) {
 }
 
 void OutputPane::selectMatch(std::size_t from, std::size_t to) {
-    const std::size_t line = store_.lineOf(from);
-    const ShownLine& shown = layout_.line(line).shown;
-    const std::size_t start = store_.lineStart(line);
-    if (shown.markAt >= 0 && to - start > shown.byteAt[static_cast<std::size_t>(shown.markAt)]) {
-        // Bytes under the " …" cannot be shown: the mark stands for them, and so is selected.
-        from = std::min(from, start + shown.byteAt[static_cast<std::size_t>(shown.markAt)]);
-        to = store_.lineEnd(line);
-    }
+    // A match under the " …" of a long line is selected as its bytes; the mark shows it.
     setSelection(from, to);
     // A match found is the X primary selection, as a selection made with the mouse is.
     if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection()) {
-        clipboard->setMimeData(SelectionDataOf(store_, caret_, LongestShownLine).release(),
-                               QClipboard::Selection);
+        clipboard->setMimeData(SelectionDataOf(store_, caret_).release(), QClipboard::Selection);
     }
     if (QAccessible::isActive()) {
         QAccessibleTextSelectionEvent selected(this, characters_.offsetOf(caret_.positionOf(from)),
@@ -640,8 +638,7 @@ void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (hasSelection() && clipboard->supportsSelection()) {
-        clipboard->setMimeData(SelectionDataOf(store_, caret_, LongestShownLine).release(),
-                               QClipboard::Selection);
+        clipboard->setMimeData(SelectionDataOf(store_, caret_).release(), QClipboard::Selection);
     }
 }
 
@@ -684,7 +681,7 @@ void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
 void OutputPane::startDrag() {
     mouse_.dragStarted(caret_.selected());
     auto* drag = new QDrag(this);
-    drag->setMimeData(SelectionDataOf(store_, caret_, LongestShownLine).release());
+    drag->setMimeData(SelectionDataOf(store_, caret_).release());
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     const QObject* target = drag->target();
     const std::optional<ByteRange> dragged = mouse_.dragged();

@@ -6,50 +6,49 @@
 #include "platform/Cp932.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace brenmar {
 namespace {
 
-// The whole lines a selection touches, how each is shown, and the columns it runs between.
+// The selected bytes themselves, with how each line they run through is shown: a selection
+// that reaches into the hidden rest of a long line stands for the bytes under the " …".
 struct SelectedLines {
     TextView bytes;
     std::vector<bool> utf8;
-    qsizetype fromColumn;
-    qsizetype toColumn;
 };
 
 SelectedLines SelectedLinesOf(const PaneStore& store, const PaneCaret& caret) {
-    const PanePosition from = caret.positionOf(std::min(caret.anchor(), caret.offset()));
-    const PanePosition to = caret.positionOf(std::max(caret.anchor(), caret.offset()));
-    const auto firstLine = static_cast<std::size_t>(from.line);
-    const auto lastLine = static_cast<std::size_t>(to.line);
-    SelectedLines selected{{}, {}, from.column, to.column};
+    const PaneCaret::ByteRange range = caret.selected();
+    const std::size_t firstLine = store.lineOf(range.from);
+    const std::size_t lastLine = store.lineOf(range.to);
+    SelectedLines selected{store.bytesAt(range.from, range.to - range.from), {}};
     selected.utf8.reserve(lastLine - firstLine + 1);
     for (std::size_t line = firstLine; line <= lastLine; ++line) {
         selected.utf8.push_back(store.shownAsUtf8(line));
     }
-    const std::size_t start = store.lineStart(firstLine);
-    selected.bytes = store.bytesAt(start, store.lineEnd(lastLine) - start);
     return selected;
 }
 
+// The selected characters are the real ones: none is left under a " …".
+constexpr std::size_t Unshortened = TextView::npos;
+constexpr qsizetype ToTheEnd = std::numeric_limits<qsizetype>::max() / 2;
+
 } // namespace
 
-std::unique_ptr<QMimeData> SelectionDataOf(const PaneStore& store, const PaneCaret& caret,
-                                           std::size_t longest) {
+std::unique_ptr<QMimeData> SelectionDataOf(const PaneStore& store, const PaneCaret& caret) {
     SelectedLines selected = SelectedLinesOf(store, caret);
     return std::make_unique<PaneSelectionData>(Text(selected.bytes), std::move(selected.utf8),
-                                               longest, selected.fromColumn, selected.toColumn);
+                                               Unshortened, 0, ToTheEnd);
 }
 
-QString SelectedTextOf(const PaneStore& store, const PaneCaret& caret, std::size_t longest) {
+QString SelectedTextOf(const PaneStore& store, const PaneCaret& caret) {
     if (!caret.hasSelection()) {
         return {};
     }
     const SelectedLines selected = SelectedLinesOf(store, caret);
-    return ShownTextOf(selected.bytes, selected.utf8, longest, selected.fromColumn,
-                       selected.toColumn);
+    return ShownTextOf(selected.bytes, selected.utf8, Unshortened, 0, ToTheEnd);
 }
 namespace {
 

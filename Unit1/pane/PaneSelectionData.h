@@ -50,11 +50,10 @@ class PaneSelectionData : public QMimeData {
 QByteArray ShownUtf8Of(TextView lines, const std::vector<bool>& utf8, std::size_t longest,
                        qsizetype fromColumn, qsizetype toColumn, const std::atomic<bool>& stop);
 
-// The selection of `caret` as the clipboard and drags offer it: a copy of its lines' bytes,
-// shown on a thread of its own; lines longer than `longest` bytes show as the pane shows them.
-std::unique_ptr<QMimeData> SelectionDataOf(const PaneStore& store, const PaneCaret& caret,
-                                           std::size_t longest);
-// The selected characters of `caret` as shown, lines joined by LF.
-QString SelectedTextOf(const PaneStore& store, const PaneCaret& caret, std::size_t longest);
+// The selection of `caret` as the clipboard and drags offer it: a copy of its bytes, shown on a
+// thread of its own. A selection into the hidden rest of a long line gives its real characters.
+std::unique_ptr<QMimeData> SelectionDataOf(const PaneStore& store, const PaneCaret& caret);
+// The selected characters of `caret`, the real ones under a " …" too, lines joined by LF.
+QString SelectedTextOf(const PaneStore& store, const PaneCaret& caret);
 
 } // namespace brenmar

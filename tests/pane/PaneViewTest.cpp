@@ -189,11 +189,12 @@ TEST(PaneView, SelectionAcrossEncodingsIsCopiedAsShown) {
     pane->run(EditCommand::Copy);
     EXPECT_EQ(QApplication::clipboard()->text(), U("日本\n日本"));
 
-    // A shortened line is copied as shown; deleting through its " …" takes its hidden rest.
+    // Selecting a shortened line's " …" selects its hidden rest: its real characters are
+    // copied, and deleting it takes the rest.
     pane->select({1, 2}, {2, 3});
     EXPECT_EQ(pane->selectedText(), U("語\nzzz"));
     pane->select({2, 65536}, {2, 65538});
-    EXPECT_EQ(pane->selectedText(), U(" …"));
+    EXPECT_EQ(pane->selectedText(), QString(70000 - 65536, QLatin1Char('z')));
     pane->run(EditCommand::Delete);
     EXPECT_EQ(pane->text(), "[\xE7\x8A\xB6\xE6\x85\x8B] \xE6\x97\xA5\xE6\x9C\xAC\r\r\n"
                             "\x93\xFA\x96\x7B\x8C\xEA\r\r\n" +
