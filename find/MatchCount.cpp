@@ -17,7 +17,8 @@ bool MatchCount::advance(std::size_t bytes) {
     }
     MatchScan scan(store_, needle_);
     const std::size_t goal = reached_ + bytes;
-    while (!finished() && reached_ < goal) {
+    const std::size_t totalBefore = total_;
+    while (!finished() && reached_ < goal && total_ - totalBefore < SliceMatches) {
         const std::size_t blockEnd =
             std::min(store_.size(), (reached_ / BlockSize + 1) * BlockSize);
         reached_ = scan.walk(reached_, blockEnd, [this](std::size_t, std::size_t) {

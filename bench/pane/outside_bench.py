@@ -54,6 +54,48 @@ def peak_kib(pid):
     return 0
 
 
+# A 12 MB line of "xy", lines of the recorded replies, and last, on screen when the reply is in,
+# a line of 65 000 "x".
+FIND_REPLY = (b"head\r\n" + b"xy" * 6_000_000 + b"\r\n" + b"filler line\r\n" * 200 +
+              b"x" * 65000 + b"\r\ntail\r\n")
+
+
+def find_figures(x, window, pings, now):
+    """Each step's longest block of the window and the time until it answers within 30 ms for a
+    second on end again, or that it has not after 90 s."""
+    def step(name, *keys, text=None):
+        start = now()
+        if text is not None:
+            x.type(text)
+        for key in keys:
+            x.key(key)
+        sent = now()
+
+        def settled():
+            recent = pings_between(pings, now() - 1, now())
+            return now() - sent > 1 and len(recent) > 10 and max(recent) < 30
+        done = wait_until(settled, 90, 0.2)
+        blocks = pings_between(pings, start, now())
+        until = f"{now() - 1 - start:.2f} s" if done else "still busy after 90 s"
+        print(f"{name}: longest block {max(blocks) if blocks else float('nan'):.0f} ms, "
+              f"answering again after {until}")
+        return done
+    # The caret into the last rows of the line of x, in the pane.
+    x.focus(window)
+    x.key("shift+Tab", "shift+Tab", "ctrl+End", "Up", "Up", "ctrl+f")
+    if not step("typing x with the 65 000-byte line of x on screen", text="x"):
+        return
+    if not step("F3 five times there", "F3", "F3", "F3", "F3", "F3"):
+        return
+    x.key("ctrl+a")
+    if not step("typing xy: the first match, in the 12 MB line", text="xy"):
+        return
+    if not step("Shift+F3: round to the 12 MB line's end", "shift+F3"):
+        return
+    step("Shift+F3 five times near the 12 MB line's end", *["shift+F3"] * 5)
+    step("F3 five times near the 12 MB line's end", *["F3"] * 5)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("executable")
@@ -61,6 +103,9 @@ def main():
     parser.add_argument("listener")
     parser.add_argument("--mib", type=int, default=100)
     parser.add_argument("--reader", action="store_true")
+    parser.add_argument("--find", action="store_true",
+                        help="instead: find typing and F3 with a 65 000-byte line of matches on "
+                             "screen and in a 12 MB line")
     args = parser.parse_args()
     if not os.environ.get("BRENMAR_OUTSIDE_SESSION"):
         os.environ["BRENMAR_OUTSIDE_SESSION"] = "1"
@@ -70,7 +115,8 @@ def main():
     exe = os.path.join(work, os.path.basename(args.executable))
     shutil.copy(args.executable, exe)
     helpers = []
-    with LoopbackWhoisServer(reply_of(args.mib)) as server, XSession() as x:
+    reply = FIND_REPLY if args.find else reply_of(args.mib)
+    with LoopbackWhoisServer(reply) as server, XSession() as x:
         env = x.env()
         env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
         helpers.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
@@ -114,9 +160,15 @@ def main():
             wait_until(settled, 600, 0.5)
             loaded = now() - 2
             load = pings_between(pings, asked, loaded)
-            print(f"reply {args.mib} MiB, reader {'listening' if args.reader else 'none'}: "
+            print(f"reply {len(reply) / 2**20:.1f} MiB, reader {'listening' if args.reader else 'none'}: "
                   f"sent after {sent - asked:.2f} s, window settled after {loaded - asked:.2f} s, "
                   f"longest block {max(load):.0f} ms, blocks over 100 ms {sum(v > 100 for v in load)}")
+
+            if args.find:
+                find_figures(x, window, pings, now)
+                open(stop, "w").close()
+                ping.wait(30)
+                return
 
             # Keys at the top of the pane: CPU time of each, and the longest block meanwhile.
             x.focus(window)

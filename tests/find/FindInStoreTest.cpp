@@ -100,5 +100,19 @@ TEST(FindInStore, APlaceIsKnownOnlyOnceTheCountHasPassedIt) {
     EXPECT_EQ(count.ordinalOf(200000), 1U);
 }
 
+// Where matches stand close together a slice ends early, by the matches it counted, and the
+// count goes on to the same total.
+TEST(FindInStore, ASliceOfCloseMatchesEndsByTheirNumber) {
+    PaneStore store;
+    store.appendLines({Text(3 * MatchCount::SliceMatches, 'x')});
+    MatchCount count(store, FindNeedle(u"x", false));
+    EXPECT_FALSE(count.advance(store.size()));
+    EXPECT_GE(count.total(), MatchCount::SliceMatches);
+    EXPECT_LT(count.total(), 2 * MatchCount::SliceMatches);
+    while (!count.advance(store.size())) {
+    }
+    EXPECT_EQ(count.total(), 3 * MatchCount::SliceMatches);
+}
+
 } // namespace
 } // namespace brenmar

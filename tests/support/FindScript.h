@@ -171,7 +171,8 @@ inline std::string RunFindScript(const std::uint8_t* script, std::size_t size) {
         }
         last = got;
     }
-    count.advance(store.size() + 1);
+    while (!count.advance(store.size() + 1)) {
+    }
     const std::vector<std::size_t> plain = PlainMatches(store, cp932, utf8);
     if (count.total() != plain.size()) {
         return "count " + std::to_string(count.total()) + ", the model " +
