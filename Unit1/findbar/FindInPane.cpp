@@ -2,6 +2,7 @@
 
 #include "Unit1/findbar/FindBar.h"
 #include "Unit1/pane/OutputPane.h"
+#include "Unit1/pane/PaneLine.h"
 
 #include <QTimerEvent>
 
@@ -24,6 +25,20 @@ void FindInPane::open() {
     // A selection over lines is no text to find: no match crosses a line break.
     const bool oneLine = !selected.contains(QLatin1Char('\n'));
     const bool wasOpen = bar_.isVisible();
+    selection_.reset();
+    if (const PaneCaret::ByteRange range = pane_.selectedBytes();
+        oneLine && range.to > range.from) {
+        const PaneStore& store = pane_.store();
+        const std::size_t line = store.lineOf(range.from);
+        // What the box shows may not give back the bytes (a CR inside the line, a byte that
+        // shows as no character): while it holds that text, the bytes themselves are found.
+        Text bytes(store.bytesAt(range.from, range.to - range.from));
+        if (EncodeForLine(selected, store.shownAsUtf8(line)) != bytes) {
+            selection_ = SelectionText{selected, std::move(bytes),
+                                       store.shownAsUtf8(line) ? DisplayEncoding::Utf8
+                                                               : DisplayEncoding::Cp932};
+        }
+    }
     bar_.start(oneLine ? selected : QString());
     // The box's text may be what it held before: the bar searches for it again.
     if (!wasOpen || !needle_) {
@@ -74,9 +89,13 @@ PaneCaret::ByteRange FindInPane::at() const {
 void FindInPane::restart() {
     const std::size_t from = typingFrom();
     const QString text = bar_.text();
-    needle_.emplace(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                        static_cast<std::size_t>(text.size())),
-                    bar_.matchCase());
+    if (selection_ && selection_->shown == text) {
+        needle_ = FindNeedle::OfBytes(selection_->bytes, selection_->encoding, bar_.matchCase());
+    } else {
+        needle_.emplace(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                            static_cast<std::size_t>(text.size())),
+                        bar_.matchCase());
+    }
     pane_.setFindHighlight(needle_);
     count_ = std::make_unique<MatchCount>(pane_.store(), *needle_);
     counting_.start(0, this);

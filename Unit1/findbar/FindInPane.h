@@ -60,6 +60,14 @@ class FindInPane : public QObject {
     // hidden rest of a long line).
     std::optional<PaneMatch> current_;
     PaneCaret::ByteRange selectedAs_{0, 0};
+    // The selection Ctrl+F took as the text to find, when its text does not give back its
+    // bytes: the box's text, the bytes and how their line is shown.
+    struct SelectionText {
+        QString shown;
+        Text bytes;
+        DisplayEncoding encoding;
+    };
+    std::optional<SelectionText> selection_;
     // Where typing in the box searches from: the caret as the user left it, or the match F3
     // went to.
     std::size_t typedFrom_ = 0;

@@ -2,21 +2,28 @@
 # Runs a command on an X display of its own (Xvfb and openbox) inside a D-Bus session with the
 # accessibility bus, with the stand-in screen reader listening, and prints what the reader saw.
 #
-#   bench/pane/with-reader.sh [--no-reader] LISTENER_PY CMD ARGS...
+#   bench/pane/with-reader.sh [--no-reader | --no-accessibility] LISTENER_PY CMD ARGS...
 #
 # The command sees DISPLAY, QT_QPA_PLATFORM=xcb and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1; with
-# --no-reader the same session runs without the listener, for the figure beside it.
+# --no-reader the same session runs without the listener, and with --no-accessibility without
+# the listener and with Qt's accessibility off, for the figures beside it.
 set -eu
 reader=yes
+accessibility=1
 if [ "${1:-}" = "--no-reader" ]; then
     reader=no
+    shift
+elif [ "${1:-}" = "--no-accessibility" ]; then
+    reader=no
+    accessibility=0
     shift
 fi
 listener=$1
 shift
 if [ "${BRENMAR_IN_SESSION:-}" != yes ]; then
     export BRENMAR_IN_SESSION=yes
-    exec dbus-run-session -- "$0" $([ $reader = no ] && echo --no-reader) "$listener" "$@"
+    mode=$([ $accessibility = 0 ] && echo --no-accessibility || { [ $reader = no ] && echo --no-reader; })
+    exec dbus-run-session -- "$0" $mode "$listener" "$@"
 fi
 work=$(mktemp -d)
 trap 'kill $(cat "$work"/pids) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -36,7 +43,11 @@ if [ $reader = yes ]; then
     echo $! >>"$work/pids"
     for _ in $(seq 100); do [ -s "$work/counts" ] && break; sleep 0.1; done
 fi
-QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"
+if [ $accessibility = 1 ]; then
+    QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"
+else
+    QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 "$@"
+fi
 if [ $reader = yes ]; then
     sleep 1.5
     echo "reader saw: $(cat "$work/counts")"
