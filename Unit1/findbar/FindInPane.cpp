@@ -143,10 +143,16 @@ void FindInPane::showCount() {
     if (current_) {
         ordinal = count_->ordinalOf(current_->from).value_or(0);
     }
-    bar_.setCount(ordinal, count_->total(), count_->finished());
+    // While lines still arrive, the count is only as far as they go.
+    bar_.setCount(ordinal, count_->total(), count_->finished() && !arriving_.isActive());
 }
 
 void FindInPane::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == arriving_.timerId()) {
+        arriving_.stop();
+        showCount();
+        return;
+    }
     if (event->timerId() != counting_.timerId()) {
         QObject::timerEvent(event);
         return;
@@ -160,6 +166,9 @@ void FindInPane::timerEvent(QTimerEvent* event) {
 void FindInPane::paneChanged(const PaneChange& change) {
     if (!count_ || !bar_.isVisible()) {
         return;
+    }
+    if (change.cause == PaneChange::Cause::Arrived) {
+        arriving_.start(ArrivalQuietMs, this);
     }
     const PaneStore& store = pane_.store();
     // Lines that arrive as lines of their own (not the rest of a last line the count has
@@ -181,6 +190,7 @@ void FindInPane::paneChanged(const PaneChange& change) {
 
 void FindInPane::closed() {
     counting_.stop();
+    arriving_.stop();
     count_.reset();
     needle_.reset();
     current_.reset();

@@ -56,6 +56,9 @@ class FindInPane : public QObject {
     std::unique_ptr<MatchCount> count_;
     // Counts a slice each time the loop is idle.
     QBasicTimer counting_;
+    // Lines arrived within the last ArrivalQuietMs: more may come, so the count says 以上.
+    static constexpr int ArrivalQuietMs = 1000;
+    QBasicTimer arriving_;
     // The match last selected, and the selection that showed it (" …" for a match in the
     // hidden rest of a long line).
     std::optional<PaneMatch> current_;

@@ -102,6 +102,8 @@ void FindWindowTest::findsWhileTheReplyArrivesAndEscapeClosesTheBarFirst() {
     QTRY_VERIFY_WITH_TIMEOUT(PaneHolds(*w, "status: late"), Patience);
     const Text arrived = w->Info->text();
     QVERIFY(arrived.starts_with(before)); // the find changed no byte
+    // Lines have just arrived and more may follow: the count says so, until they stop.
+    QTRY_COMPARE(Count(*w), U("2 / 3 件以上"));
     QTRY_COMPARE(Count(*w), U("2 / 3 件"));
     QCOMPARE(SelectedLine(*w), QStringLiteral("Status @ Status: hold"));
 
