@@ -3,10 +3,11 @@
 #include "Unit1/pane/PaneCaret.h"
 #include "Unit1/pane/PaneLine.h"
 #include "panestore/PaneStore.h"
-#include "platform/Cp932.h"
+#include "text/Cp932Codec.h"
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace brenmar {
@@ -54,9 +55,45 @@ namespace {
 
 const QString PlainText = QStringLiteral("text/plain");
 
-bool IsAscii(TextView bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+// What one pass over a line's bytes tells: whether all are ASCII, and whether any is a CR, an
+// LF or 0x00, which the pane does not show as itself.
+struct Bytes {
+    bool ascii;
+    bool marks;
+};
+
+Bytes KindOf(TextView bytes) {
+    // Branch-free, so that the compiler may take many bytes a step.
+    unsigned char high = 0;
+    unsigned char marks = 0;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        high |= value;
+        marks |= static_cast<unsigned char>((value == '\r') | (value == '\n') | (value == 0));
+    }
+    return {high < 0x80, marks != 0};
+}
+
+// Code page 932 bytes without CR, LF or 0x00 as UTF-8, straight from their characters:
+// `units` is room the caller keeps from line to line.
+void AppendCp932AsUtf8(TextView bytes, QByteArray& text, std::u16string& units) {
+    units.resize(bytes.size());
+    bool roundTrips = true;
+    const std::size_t count = DecodeCp932(bytes, units.data(), roundTrips);
+    for (std::size_t i = 0; i < count; ++i) {
+        // Every character of the code page lies in the basic plane.
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            text.append(static_cast<char>(unit));
+        } else if (unit < 0x800) {
+            text.append(static_cast<char>(0xC0 | unit >> 6));
+            text.append(static_cast<char>(0x80 | (unit & 0x3F)));
+        } else {
+            text.append(static_cast<char>(0xE0 | unit >> 12));
+            text.append(static_cast<char>(0x80 | (unit >> 6 & 0x3F)));
+            text.append(static_cast<char>(0x80 | (unit & 0x3F)));
+        }
+    }
 }
 
 // U+2029, U+FDD0 or U+FDD1 in UTF-8, which the pane shows as U+FFFD.
@@ -72,6 +109,7 @@ QByteArray ShownUtf8Of(TextView lines, const std::vector<bool>& utf8, std::size_
                        qsizetype fromColumn, qsizetype toColumn, const std::atomic<bool>& stop) {
     QByteArray text;
     text.reserve(static_cast<qsizetype>(lines.size() + lines.size() / 8));
+    std::u16string units;
     std::size_t start = 0;
     for (std::size_t line = 0; line < utf8.size() && !stop.load(std::memory_order_relaxed);
          ++line) {
@@ -83,12 +121,12 @@ QByteArray ShownUtf8Of(TextView lines, const std::vector<bool>& utf8, std::size_
         // A whole line without CR, LF or 0x00 shows as its own bytes when they are ASCII or
         // UTF-8 (bar the marks a layout takes as breaks), and as their plain decoding in code
         // page 932: no character of it is dropped or replaced.
-        const bool whole = from == 0 && !last && bytes.size() <= longest &&
-                           bytes.find_first_of(TextView("\r\n\0", 3)) == TextView::npos;
-        if (whole && (IsAscii(bytes) || (utf8[line] && !HoldsBreakMark(bytes)))) {
+        const Bytes kind = KindOf(bytes);
+        const bool whole = from == 0 && !last && bytes.size() <= longest && !kind.marks;
+        if (whole && (kind.ascii || (utf8[line] && !HoldsBreakMark(bytes)))) {
             text.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
         } else if (whole && !utf8[line]) {
-            text.append(Cp932ToUnicode(bytes).text.toUtf8());
+            AppendCp932AsUtf8(bytes, text, units);
         } else {
             const QString shown = ShowLine(bytes, utf8[line], longest).text;
             const qsizetype to = last ? toColumn : shown.size();
