@@ -22,7 +22,12 @@ listener=$1
 shift
 if [ "${BRENMAR_IN_SESSION:-}" != yes ]; then
     export BRENMAR_IN_SESSION=yes
-    mode=$([ $accessibility = 0 ] && echo --no-accessibility || { [ $reader = no ] && echo --no-reader; })
+    mode=""
+    if [ $accessibility = 0 ]; then
+        mode=--no-accessibility
+    elif [ $reader = no ]; then
+        mode=--no-reader
+    fi
     exec dbus-run-session -- "$0" $mode "$listener" "$@"
 fi
 work=$(mktemp -d)
