@@ -111,6 +111,34 @@ ShownLine ShowLine(TextView bytes, bool utf8, std::size_t longest) {
     return line;
 }
 
+QString ShownTextOfLine(TextView bytes, bool utf8, std::size_t longest) {
+    unsigned char high = 0;
+    unsigned char marks = 0;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        high |= value;
+        marks |= static_cast<unsigned char>((value == '\r') | (value == '\n') | (value == 0));
+    }
+    if (marks != 0 || bytes.size() > longest) {
+        return ShowLine(bytes, utf8, longest).text;
+    }
+    const auto size = static_cast<qsizetype>(bytes.size());
+    if (high < 0x80) {
+        return QString::fromLatin1(bytes.data(), size);
+    }
+    if (!utf8) {
+        return Cp932ToUnicode(bytes).text;
+    }
+    // The marks a layout takes as breaks of its own show as U+FFFD; Qt's decoder would drop a
+    // byte-order mark at the start, which the pane shows.
+    if (bytes.starts_with("\xEF\xBB\xBF") || bytes.find("\xE2\x80\xA9") != TextView::npos ||
+        bytes.find("\xEF\xB7\x90") != TextView::npos ||
+        bytes.find("\xEF\xB7\x91") != TextView::npos) {
+        return ShowLine(bytes, utf8, longest).text;
+    }
+    return QString::fromUtf8(bytes.data(), size);
+}
+
 qsizetype ShownLength(TextView bytes, bool utf8, std::size_t longest) {
     if (bytes.ends_with('\r')) {
         bytes.remove_suffix(1);
