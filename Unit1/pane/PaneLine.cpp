@@ -143,6 +143,19 @@ qsizetype ShownLength(TextView bytes, bool utf8, std::size_t longest) {
     if (bytes.ends_with('\r')) {
         bytes.remove_suffix(1);
     }
+    // Most lines are plain ASCII: a character a byte. One pass without branches tells.
+    if (bytes.size() <= longest) {
+        unsigned char high = 0;
+        unsigned char marks = 0;
+        for (const char byte : bytes) {
+            const auto value = static_cast<unsigned char>(byte);
+            high |= value;
+            marks |= static_cast<unsigned char>((value == '\r') | (value == '\n'));
+        }
+        if (high < 0x80 && marks == 0) {
+            return static_cast<qsizetype>(bytes.size());
+        }
+    }
     const bool shortened = bytes.size() > longest;
     const std::size_t end = shortened ? longest : bytes.size();
     qsizetype units = shortened ? CutMark.size() : 0;
