@@ -60,7 +60,7 @@ FIND_REPLY = (b"head\r\n" + b"xy" * 6_000_000 + b"\r\n" + b"filler line\r\n" * 2
               b"x" * 65000 + b"\r\ntail\r\n")
 
 
-def find_figures(x, window, pings, now):
+def find_figures(x, window, pings, now, only_long_line):
     """Each step's longest block of the window and the time until it answers within 30 ms for a
     second on end again, or that it has not after 90 s."""
     def step(name, *keys, text=None):
@@ -83,11 +83,12 @@ def find_figures(x, window, pings, now):
     # The caret into the last rows of the line of x, in the pane.
     x.focus(window)
     x.key("shift+Tab", "shift+Tab", "ctrl+End", "Up", "Up", "ctrl+f")
-    if not step("typing x with the 65 000-byte line of x on screen", text="x"):
-        return
-    if not step("F3 five times there", "F3", "F3", "F3", "F3", "F3"):
-        return
-    x.key("ctrl+a")
+    if not only_long_line:
+        if not step("typing x with the 65 000-byte line of x on screen", text="x"):
+            return
+        if not step("F3 five times there", "F3", "F3", "F3", "F3", "F3"):
+            return
+        x.key("ctrl+a")
     if not step("typing xy: the first match, in the 12 MB line", text="xy"):
         return
     if not step("Shift+F3: round to the 12 MB line's end", "shift+F3"):
@@ -103,6 +104,8 @@ def main():
     parser.add_argument("listener")
     parser.add_argument("--mib", type=int, default=100)
     parser.add_argument("--reader", action="store_true")
+    parser.add_argument("--only-long-line", action="store_true",
+                        help="with --find: only the steps in the 12 MB line")
     parser.add_argument("--find", action="store_true",
                         help="instead: find typing and F3 with a 65 000-byte line of matches on "
                              "screen and in a 12 MB line")
@@ -165,7 +168,7 @@ def main():
                   f"longest block {max(load):.0f} ms, blocks over 100 ms {sum(v > 100 for v in load)}")
 
             if args.find:
-                find_figures(x, window, pings, now)
+                find_figures(x, window, pings, now, args.only_long_line)
                 open(stop, "w").close()
                 ping.wait(30)
                 return
