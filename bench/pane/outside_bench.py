@@ -242,6 +242,18 @@ def main():
             print(f"another program's paste: {len(read.stdout) / 2**20:.1f} MiB read "
                   f"{done - copied:.2f} s after Ctrl+C; longest block of the window "
                   f"{max(pasted):.0f} ms; peak RSS +{(peak_kib(app.pid) - before) / 1024:.0f} MiB")
+            # The same a second after Ctrl+C, as a user switches to another program to paste.
+            start = now()
+            x.key("ctrl+c")
+            time.sleep(1)
+            asked = now()
+            read = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
+                                  env=env, capture_output=True, timeout=600)
+            done = now()
+            wait_until(lambda: len(pings_between(pings, done, now())) > 5, 10)
+            later = pings_between(pings, asked, now())
+            print(f"the same, read a second after Ctrl+C: {len(read.stdout) / 2**20:.1f} MiB in "
+                  f"{done - asked:.2f} s; longest block of the window {max(later):.0f} ms")
             open(stop, "w").close()
             ping.wait(30)
             if args.reader:
