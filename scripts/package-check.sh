@@ -56,10 +56,11 @@ build_in() {
         { tail -40 "$folder/build.log" >&2; fail "dpkg-buildpackage failed in $folder"; }
     echo "package-check: built the source and binary packages in $folder ($((SECONDS - started)) s)"
 }
-copy_source "$out/tree"
-python3 "$root/scripts/copyright-check.py" "$out/tree"
 build_in first
 build_in second
+# Every file of the source package as published, unpacked from it.
+dpkg-source --no-check -x "$out/first/brenmarwhois_$version.dsc" "$out/source" >/dev/null
+python3 "$root/scripts/copyright-check.py" "$out/source"
 
 first="$out/first"
 deb="$first/brenmarwhois_${version}_$arch.deb"
