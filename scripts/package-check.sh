@@ -49,13 +49,15 @@ copy_source() {
 # ccache (paths relative to the common folder), so it costs little beside the first.
 build_in() {
     local folder="$out/$1" started=$SECONDS
-    copy_source "$folder/brenmarwhois-$version"
+    mkdir "$folder"
+    cp -a "$out/tree" "$folder/brenmarwhois-$version"
     (cd "$folder/brenmarwhois-$version" &&
         PATH="/usr/lib/ccache:$PATH" CCACHE_BASEDIR="$out" CCACHE_NOHASHDIR=1 \
             DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc >"$folder/build.log" 2>&1) ||
         { tail -40 "$folder/build.log" >&2; fail "dpkg-buildpackage failed in $folder"; }
     echo "package-check: built the source and binary packages in $folder ($((SECONDS - started)) s)"
 }
+copy_source "$out/tree"
 build_in first
 build_in second
 # Every file of the source package as published, unpacked from it.
@@ -68,7 +70,10 @@ changes="$first/brenmarwhois_${version}_$arch.changes"
 for file in "$first"/*.deb "$first"/*.ddeb; do
     [ -e "$file" ] || continue
     name="$(basename "$file")"
-    cmp -s "$file" "$out/second/$name" || fail "the two builds of $name differ"
+    if ! cmp -s "$file" "$out/second/$name"; then
+        diff <(dpkg-deb --contents "$file") <(dpkg-deb --contents "$out/second/$name") >&2 || true
+        fail "the two builds of $name differ"
+    fi
     echo "package-check: both builds give the same $name ($(sha256sum <"$file" | cut -c1-16))"
 done
 
