@@ -85,7 +85,15 @@ blocking="$(grep -E '^[EW]: ' "$out/lintian.txt" | grep -v ' initial-upload-clos
 [ -z "$blocking" ] || fail "lintian: $blocking"
 unpacked="$out/unpacked"
 dpkg-deb --extract "$deb" "$unpacked"
-hardening-check "$unpacked/usr/bin/BrenmarWhois"
+# Debian's hardening, each feature present. Two lines of hardening-check stay unchecked: Debian 12's
+# C start files carry no control-flow property, so no program linked there shows one, and stack
+# clash protection is "unknown" where no function's frame is large enough to need probes.
+hardening="$(hardening-check "$unpacked/usr/bin/BrenmarWhois" || true)"
+echo "$hardening"
+for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+    "Read-only relocations" "Immediate binding"; do
+    grep -q "$feature: yes" <<<"$hardening" || fail "hardening-check: $feature is not yes"
+done
 
 # The layout: the program a real file in /usr/bin, its read-only data in /usr/share/brenmarwhois,
 # nothing under /usr/lib that could be run, nothing in /etc (an administrator's files are their
