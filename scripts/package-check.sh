@@ -107,7 +107,7 @@ for path in share/brenmarwhois/Brenmar.LST share/brenmarwhois/BrenmarWhois.insta
     share/brenmarwhois/rdap/ipv6.json share/brenmarwhois/rdap/asn.json \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
     share/icons/hicolor/scalable/apps/brenmarwhois.svg share/doc/brenmarwhois/copyright \
-    share/doc/brenmarwhois/changelog.gz share/doc/brenmarwhois/README.ja.md \
+    share/doc/brenmarwhois/changelog.gz share/doc/brenmarwhois/README.ja.md.gz \
     share/man/man1/BrenmarWhois.1.gz share/man/ja/man1/BrenmarWhois.1.gz; do
     [ -f "$unpacked/usr/$path" ] || fail "the package lacks /usr/$path"
 done

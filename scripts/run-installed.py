@@ -56,8 +56,15 @@ with XSession() as x, LoopbackWhoisServer(reply) as server:
     os.chown(runtime, account.pw_uid, account.pw_gid)
     env.update({"HOME": home, "USER": user, "LOGNAME": user, "XDG_RUNTIME_DIR": runtime,
                 "LANG": lang, "LC_ALL": lang})
+    login = None if user == "root" else as_user
+    # The session bus a login starts: without one, D-Bus's client would start a bus of its own
+    # and note it in the home folder.
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1",
+                            f"--address=unix:path={runtime}/bus"], env=env, cwd="/",
+                           stdout=subprocess.PIPE, preexec_fn=login)
+    env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
     app = subprocess.Popen([executable], env=env, cwd="/", stderr=subprocess.PIPE,
-                           preexec_fn=None if user == "root" else as_user)
+                           preexec_fn=login)
     try:
         window = x.window("^BrenmarWhois$")
         if window is None or app.poll() is not None:
@@ -90,3 +97,5 @@ with XSession() as x, LoopbackWhoisServer(reply) as server:
         if app.poll() is None:
             app.terminate()
             app.wait(10)
+        bus.terminate()
+        bus.wait(10)
