@@ -172,10 +172,11 @@ if [ "$install" = yes ]; then
     python3 "$root/scripts/run-installed.py" /usr/bin/BrenmarWhois "$root_home" "$out/plugins"
     python3 "$root/scripts/run-installed.py" /usr/bin/BrenmarWhois "$user_home" "$out/plugins-user" \
         "$user" ja_JP.UTF-8
-    # Nothing outside the configuration folder: nothing new in the system's folders, in root's
-    # home or anywhere the other user may write, but the desktop session's runtime folders.
+    # Nothing outside the configuration folder: nothing new in the system's folders (but the
+    # keymaps the test's X server compiles), in root's home or anywhere the other user may write,
+    # but the desktop session's runtime folders.
     written="$(find /usr /etc /var /opt /srv -xdev \( -newer "$stamp" -o -cnewer "$stamp" \) \
-        -not -path /var/lib/apt/\* -print 2>/dev/null || true)"
+        -not -path /var/lib/xkb -not -path '/var/lib/xkb/*' -print 2>/dev/null || true)"
     [ -z "$written" ] || fail "the program wrote in the system's folders: $written"
     for home in "$root_home" "$user_home"; do
         outside="$(find "$home" -newer "$stamp" -not -path "$home/.config/BrenmarWhois*" \
