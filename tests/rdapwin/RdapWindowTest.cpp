@@ -3,7 +3,7 @@
 // reach the pane, Escape stops a slow answer with "中断しました", a 404 reads as no data, and a
 // host name still goes to port 43's exchange.
 
-#include "../rdapnet/LoopbackRdapService.h"
+#include "tests/support/LoopbackRdapService.h"
 
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/QtTestRun.h"
@@ -45,7 +45,9 @@ class RdapWindowTest : public QObject {
         QVERIFY(WaitForStatus(*window_, QStringLiteral("Disconneted")));
         QVERIFY(PaneHolds(*window_, "RDAP 問い合わせ先: " +
                                         service_->url("ok/domain/example.com").toStdString()));
-        QVERIFY(PaneHolds(*window_, "名前 (LDH): example.com\r\n登録日: 1995-08-14T04:00:00Z"));
+        QVERIFY(PaneHolds(
+            *window_,
+            "名前 (LDH): example.com\r\n登録日: 1995-08-14 13:00:00 JST (1995-08-14T04:00:00Z)"));
         QCOMPARE(status.texts, (QStringList{QStringLiteral("サーバーを検索中"),
                                             QStringLiteral("Connected 127.0.0.1"),
                                             QStringLiteral("Disconneted")}));

@@ -2,9 +2,9 @@
 // (nothing of its own, and the earlier content whole) and what a success keeps of the target.
 #include "servers/FileReplacement.h"
 
-#include "tests/servers/TestFiles.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/ThrownMessage.h"
-#include "whois/Exceptions.h"
+#include "text/Exceptions.h"
 
 #include <gtest/gtest.h>
 
