@@ -15,9 +15,9 @@
 #include "platform/ClientSocket.h"
 #include "platform/Cp932.h"
 #include "platform/ErrorDisplay.h"
-#include "platform/ExecutableFolder.h"
 #include "platform/LogoImage.h"
 #include "platform/OpenUrl.h"
+#include "platform/ProgramFiles.h"
 #include "platform/RdapParts.h"
 #include "platform/ServerListFolder.h"
 #include "platform/Settings.h"
@@ -90,8 +90,7 @@ TZirerForm::~TZirerForm() = default;
 
 void TZirerForm::loadServerList() {
     korvanePath_ = ServerListFolder() + KorvaneListFileName;
-    serverItems_ =
-        ServerListItems(LoadServerList(korvanePath_, ExecutableFolder() + BrenmarListFileName));
+    serverItems_ = ServerListItems(LoadServerList(korvanePath_, StarterListPath()));
     QStringList decoded;
     for (const Text& entry : serverItems_.entries()) {
         decoded << Cp932ToUnicode(entry).text;
@@ -114,7 +113,7 @@ void TZirerForm::showServerListChange(const ServerListChange& change) {
 }
 
 void TZirerForm::loadLogo() {
-    const std::string path = ExecutableFolder() + "mark.bmp";
+    const std::string path = LogoPath();
     if (IsRegularFile(path)) {
         CMark->setPicture(LoadBitmapFile(path));
     }

@@ -48,9 +48,9 @@ class TZirerForm : public QMainWindow, private RdapWindow {
     Q_OBJECT
   public:
     // Builds the layout, then fills the server box's list from the user's "Korvane.LST" or else
-    // "Brenmar.LST" beside the executable, and replaces the logo by "mark.bmp" beside the
-    // executable, each when that file is there. Throws the platform's error when a file is there
-    // but cannot be read.
+    // the starter list "Brenmar.LST", and replaces the logo by "mark.bmp" (`ProgramFiles` says
+    // where each is), each when that file is there. Throws the platform's error when a file is
+    // there but cannot be read.
     explicit TZirerForm(QWidget* parent = nullptr);
     ~TZirerForm() override;
 

@@ -1,8 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/InstallBuild.cmake)
 # Installs the build in BUILD_DIR under a prefix of its own and checks that a desktop finds the
-# program: the desktop entry names the installed executable and an installed icon, the icon comes
-# in every size, and bin/ leads to the executable in its own folder, where its files live.
+# program: the desktop entry names the executable, which bin/ holds, and an installed icon, the
+# icon comes in every size, and the read-only data go to share/brenmarwhois.
 set(prefix "${WORK_DIR}/prefix with space")
 set(id com.example.brenmar.BrenmarWhois)
 install_build("${prefix}")
@@ -10,18 +10,21 @@ install_build("${prefix}")
 set(entry "${prefix}/share/applications/${id}.desktop")
 file(STRINGS "${entry}" lines)
 foreach(expected "[Desktop Entry]" "Type=Application" "Name=BrenmarWhois" "Icon=brenmarwhois"
-                 "Exec=\"${prefix}/bin/BrenmarWhois\"" "Terminal=false" "Categories=Network;")
+                 "TryExec=BrenmarWhois" "Exec=BrenmarWhois" "Terminal=false" "Categories=Network;")
     if(NOT expected IN_LIST lines)
         message(FATAL_ERROR "${entry} lacks the line: ${expected}")
     endif()
 endforeach()
-if(NOT EXISTS "${prefix}/lib/brenmarwhois/BrenmarWhois"
-   OR IS_SYMLINK "${prefix}/lib/brenmarwhois/BrenmarWhois")
-    message(FATAL_ERROR "the executable was not installed in its own folder")
+if(NOT EXISTS "${prefix}/bin/BrenmarWhois" OR IS_SYMLINK "${prefix}/bin/BrenmarWhois")
+    message(FATAL_ERROR "the executable was not installed in bin")
 endif()
-file(READ_SYMLINK "${prefix}/bin/BrenmarWhois" link)
-if(NOT link STREQUAL "../lib/brenmarwhois/BrenmarWhois")
-    message(FATAL_ERROR "bin/BrenmarWhois does not lead to the executable: ${link}")
+foreach(data BrenmarWhois.installed Brenmar.LST rdap/dns.json rdap/ipv4.json rdap/ipv6.json rdap/asn.json)
+    if(NOT EXISTS "${prefix}/share/brenmarwhois/${data}")
+        message(FATAL_ERROR "${data} was not installed in share/brenmarwhois")
+    endif()
+endforeach()
+if(EXISTS "${prefix}/lib")
+    message(FATAL_ERROR "something was installed in lib")
 endif()
 if(NOT EXISTS "${prefix}/share/metainfo/${id}.metainfo.xml")
     message(FATAL_ERROR "the AppStream metadata was not installed")

@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/InstallBuild.cmake)
 # The starter server list beside the built executable (BUILT) and, after `cmake --install` of
-# BUILD_DIR, beside the installed one: the registries' whois services, each line ended by CR LF.
+# BUILD_DIR, among the installed program's data: the registries' whois services, each line ended by CR LF.
 set(expected "whois.jprs.jp;whois.nic.ad.jp;whois.apnic.net;whois.iana.org;whois.verisign-grs.com;whois.arin.net;whois.ripe.net;whois.lacnic.net;whois.afrinic.net;RDAP")
 
 function(check_list file)
@@ -23,8 +23,5 @@ check_list("${BUILT}")
 
 set(prefix "${WORK_DIR}/prefix")
 install_build("${prefix}")
-if(NOT EXISTS "${prefix}/lib/brenmarwhois/BrenmarWhois")
-    message(FATAL_ERROR "the executable was not installed in ${prefix}/lib/brenmarwhois")
-endif()
-check_list("${prefix}/lib/brenmarwhois/Brenmar.LST")
+check_list("${prefix}/share/brenmarwhois/Brenmar.LST")
 file(REMOVE_RECURSE "${WORK_DIR}")

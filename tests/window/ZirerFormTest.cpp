@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <memory>
 #include <sys/stat.h>
@@ -82,6 +83,7 @@ class ZirerFormTest : public QObject {
     void startUpErrorShownAndNoWindow_data();
     void startUpErrorShownAndNoWindow();
     void startUpRunsUntilExit();
+    void aboutWindowBelongsToTheMainWindow();
     void handlerErrorShownAndWindowStaysUsable();
     void exceptionLeavingAnyEventIsShown();
 };
@@ -654,6 +656,27 @@ void ZirerFormTest::startUpRunsUntilExit() {
     QCOMPARE(RunBrenmarWhois(), 0);
     QVERIFY(sawWindows);
     QVERIFY(ZirerForm == nullptr);
+}
+
+void ZirerFormTest::aboutWindowBelongsToTheMainWindow() {
+    ExecutableFolderForTest folder;
+    QWindow* parentOfAbout = nullptr;
+    QWindow* mainWindow = nullptr;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(ZirerForm != nullptr && ZirerForm->isVisible());
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(AboutForm->isVisible());
+            QWindow* about = AboutForm->windowHandle();
+            parentOfAbout = about != nullptr ? about->transientParent() : nullptr;
+            mainWindow = ZirerForm->windowHandle();
+            AboutForm->OKButton->click();
+        });
+        ZirerForm->VerInfo->trigger();
+        ZirerForm->Exit->trigger();
+    });
+    QCOMPARE(RunBrenmarWhois(), 0);
+    QVERIFY(mainWindow != nullptr);
+    QCOMPARE(parentOfAbout, mainWindow);
 }
 
 void ZirerFormTest::handlerErrorShownAndWindowStaysUsable() {
