@@ -89,6 +89,10 @@ bool FindBar::matchCase() const {
     return matchCase_->isChecked();
 }
 
+void FindBar::setMatchCase(bool matchCase) {
+    matchCase_->setChecked(matchCase);
+}
+
 void FindBar::start(const QString& text) {
     show();
     if (!text.isEmpty()) {

@@ -28,6 +28,8 @@ class FindBar : public QWidget {
 
     QString text() const;
     bool matchCase() const;
+    // The case option as the user left it in an earlier run; raises matchCaseToggled on a change.
+    void setMatchCase(bool matchCase);
     // Shows the bar with `text` (the pane's selection, if any) in the box, all selected, and the
     // focus in the box.
     void start(const QString& text);

@@ -19,9 +19,9 @@ namespace brenmar {
 
 // The query box's memory of the queries sent: Up and Down step through them as a shell does (the
 // text being typed stays as the newest entry until Enter), a drop-down offers those that start
-// with what is typed, and the box's context menu clears them. They are kept in a list file,
-// written whole after every query; a file there that cannot be read is left as it is and the
-// queries of this run stay with the window.
+// with what is typed, and the box's context menu clears them once the user has said so. They are
+// kept in a list file, written whole after every query; a file there that cannot be read is left as
+// it is and the queries of this run stay with the window.
 class QueryRecall : public QObject {
     Q_OBJECT
   public:
@@ -46,6 +46,7 @@ class QueryRecall : public QObject {
   private:
     void stepOlder();
     void stepNewer();
+    bool clearConfirmed();
     void clear();
     void save();
     void historyChanged();

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScrollBar>
@@ -79,6 +80,7 @@ void NameForScreenReaders(TZirerForm& form) {
     Name(form.CMark, "メーカーのホームページ", MakerWebAddress);
     // The status bar is named by its text, which is announced whenever it changes.
     form.Sb->setAccessibleDescription(U("状態"));
+    Name(form.SbDetail, "エラーの内容", "何が起きたか");
     for (auto* grip : form.Sb->findChildren<QSizeGrip*>()) {
         Name(grip, "サイズ変更");
     }

@@ -3,10 +3,12 @@
 #include "Unit1/EditActions.h"
 #include "Unit1/FindInPane.h"
 #include "Unit1/FontCommand.h"
+#include "Unit1/PaneFont.h"
 #include "Unit1/QueryRecall.h"
 #include "Unit1/SaveOutput.h"
 #include "Unit1/pane/OutputPane.h"
 #include "Unit2/AboutForm.h"
+#include "choices/UserChoicesFile.h"
 #include "platform/BitmapLoader.h"
 #include "platform/ClientSocket.h"
 #include "platform/Cp932.h"
@@ -25,8 +27,11 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolButton>
@@ -75,8 +80,9 @@ TZirerForm::TZirerForm(QWidget* parent)
       dispatch_(
           new QueryDispatch(static_cast<ExchangeWindow&>(*this), exchange_, *rdap_, serverItems_)) {
     buildLayout();
+    loadChoices();
     SD = new SaveDialog(this);
-    FD = new FontDialog(Info->font(), this);
+    FD = new FontDialog(paneFont_, this);
     // The exchange's receive buffer starts empty with it; then the two files beside the program.
     loadServerList();
     loadLogo();
@@ -126,6 +132,51 @@ void TZirerForm::loadQueryHistory() {
     InputDataRecall->setObjectName(QStringLiteral("InputDataRecall"));
 }
 
+void TZirerForm::loadChoices() {
+    choicesPath_ = ServerListFolder() + UserChoicesFileName;
+    choices_ = ReadUserChoicesFile(choicesPath_);
+    paneFont_ = KeptPaneFont(choices_.paneFont);
+    Info->setFont(Zoomed(paneFont_, choices_.zoomPercent));
+    if (choices_.server) {
+        ServerList->setEditText(Cp932ToUnicode(*choices_.server).text);
+    }
+    FindBar1->setMatchCase(choices_.findMatchCase);
+    if (choices_.window) {
+        placeWindow(*choices_.window);
+    }
+}
+
+void TZirerForm::placeWindow(const WindowPlace& place) {
+    const QRect frame(place.x, place.y, place.width, place.height);
+    // A place on a screen that is no longer there is not taken: the window opens centred.
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    resize(QSize(place.width, place.height).boundedTo(available.size()));
+    if (available.intersects(frame)) {
+        move(place.x, place.y);
+    } else {
+        move(available.center() - rect().center());
+    }
+    if (place.maximised) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void TZirerForm::keepChoices() {
+    const bool maximised = isMaximized();
+    const QRect normal = maximised ? normalGeometry() : QRect(pos(), size());
+    choices_.window =
+        WindowPlace{normal.x(), normal.y(), normal.width(), normal.height(), maximised};
+    choices_.findMatchCase = FindBar1->matchCase();
+    WriteUserChoicesFile(choicesPath_, choices_);
+}
+
 void TZirerForm::VerInfoExecute(QObject* /*Sender*/) {
     AboutForm->exec();
 }
@@ -138,12 +189,15 @@ void TZirerForm::closeEvent(QCloseEvent* event) {
     // The program ends at once: a reply still arriving adds nothing more.
     CS->setEvents(nullptr);
     rdap_->transport().abort();
+    keepChoices();
     event->accept();
 }
 
 void TZirerForm::InputDataKeyPress(QObject* /*Sender*/, char& Key) {
     if (Key == '\r') {
         InputDataRecall->enterPressed();
+        SbDetail->clear();
+        askedServer_ = serverText();
     }
     dispatch_->InputDataKeyPress(Key);
 }
@@ -162,20 +216,30 @@ void TZirerForm::ToolButton2Click(QObject* /*Sender*/) {
 
 void TZirerForm::SaveFileAsExecute(QObject* /*Sender*/) {
     // The text as it is when the dialog closes, lines that arrived meanwhile included.
-    if (SD->execute()) {
-        if (SD->rdapJsonChosen()) {
-            const QByteArray& answer = rdap_->lastAnswer();
-            WriteWholeFile(SD->fileName(),
-                           TextView(answer.constData(), static_cast<std::size_t>(answer.size())));
-        } else {
-            WriteWholeFile(SD->fileName(), Info->bytes());
-        }
+    if (!SD->execute(ProposedSaveName(InputData->text()))) {
+        return;
+    }
+    switch (SD->kind()) {
+    case SaveDialog::Kind::RdapJson: {
+        const QByteArray& answer = rdap_->lastAnswer();
+        WriteWholeFile(SD->fileName(),
+                       TextView(answer.constData(), static_cast<std::size_t>(answer.size())));
+        break;
+    }
+    case SaveDialog::Kind::PaneUtf8:
+        WriteWholeFile(SD->fileName(), PaneTextAsUtf8(Info->store()));
+        break;
+    case SaveDialog::Kind::PaneBytes:
+        WriteWholeFile(SD->fileName(), Info->bytes());
+        break;
     }
 }
 
 void TZirerForm::F1Click(QObject* /*Sender*/) {
     if (FD->execute()) {
-        Info->setFont(FD->font());
+        paneFont_ = FD->font();
+        choices_.paneFont = DescribePaneFont(paneFont_);
+        Info->setFont(Zoomed(paneFont_, choices_.zoomPercent));
     }
 }
 
@@ -264,6 +328,7 @@ void TZirerForm::appendLines(const std::vector<Text>& lines) {
 }
 
 void TZirerForm::querySent(const Text& query) {
+    choices_.server = askedServer_;
     Info->markReplyStart();
     InputDataRecall->recordSent(query);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "choices/UserChoices.h"
 #include "servers/ServerList.h"
 #include "whois/ExchangeWindow.h"
 #include "whois/Referral.h"
 #include "whois/SocketApi.h"
 #include "whois/WhoisExchange.h"
 
+#include <QFont>
 #include <QMainWindow>
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QShortcut;
@@ -77,6 +80,8 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     OutputPane* Info;
     FindBar* FindBar1;
     QStatusBar* Sb;
+    // Beside the status text: what went wrong, in plain words with the server and port.
+    QLabel* SbDetail;
     ControlBar* ControlBar1;
     QToolBar* ToolBar1;
     QComboBox* ServerList;
@@ -148,6 +153,11 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     void showServerListChange(const ServerListChange& change);
     void loadLogo();
     void loadQueryHistory();
+    // The choices of the last run: the pane's font and zoom, the window's place, the server and
+    // the find's case option. They are kept when the window closes.
+    void loadChoices();
+    void keepChoices();
+    void placeWindow(const WindowPlace& place);
     void moveToReply(std::optional<std::size_t> line);
 
     // What the exchange reads and writes of the window.
@@ -170,6 +180,12 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     std::unique_ptr<StandardEditActions> editActions_;
     // Find in the pane, between the find bar and the pane; F3 and Shift+F3 in the pane too.
     std::unique_ptr<FindInPane> find_;
+    std::string choicesPath_;
+    UserChoices choices_;
+    // The pane's font before zoom: the one chosen, or the default.
+    QFont paneFont_;
+    // The server box's text when the newest query started.
+    Text askedServer_;
 };
 
 // The main window of the running program, set by the start-up.

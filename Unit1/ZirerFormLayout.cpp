@@ -11,6 +11,7 @@
 #include "Unit1/ImageList.h"
 #include "Unit1/MenuButton.h"
 #include "Unit1/OneLineEdit.h"
+#include "Unit1/PaneFont.h"
 #include "Unit1/ScreenReaderNames.h"
 #include "Unit1/pane/OutputPane.h"
 #include "platform/Application.h"
@@ -24,6 +25,7 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -124,6 +126,7 @@ void TZirerForm::buildLayout() {
     Info = new OutputPane;
     Info->setObjectName(QStringLiteral("Info"));
     Info->setLinkFinder(FindServerLink);
+    Info->setFont(DefaultPaneFont());
     Info->setText(Text(ProductName) + "\r\n");
     // The caret starts at the end, so that the pane follows the first reply as it arrives.
     const OutputPane::Position end{Info->lineCount() - 1, 0};
@@ -153,9 +156,14 @@ void TZirerForm::buildLayout() {
     Sb->setObjectName(QStringLiteral("Sb"));
     Sb->setSizeGripEnabled(true);
     Sb->setFont(QToolTip::font());
+    SbDetail = new QLabel;
+    SbDetail->setObjectName(QStringLiteral("SbDetail"));
+    SbDetail->setTextFormat(Qt::PlainText);
+    Sb->addPermanentWidget(SbDetail);
     setStatusBar(Sb);
 
     CS->setObjectName(QStringLiteral("CS"));
+    connect(CS, &ClientSocket::errorDescribed, SbDetail, &QLabel::setText);
 
     resize(ClientSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -12,6 +12,7 @@
 #include "tests/support/QtTestRun.h"
 #include "tests/support/WindowTestSupport.h"
 
+#include <QLabel>
 #include <QSocketNotifier>
 
 #include <chrono>
@@ -163,6 +164,9 @@ void ServerFaultTest::refusedConnection() {
     QTest::qWait(100); // nothing more may follow
     report("refused", statuses, answerer.shown);
     QCOMPARE(statuses.texts, QStringList({Lookup, ErrorStatus(10061)}));
+    // Beside the status, in plain words with the server as typed and the port.
+    QCOMPARE(w_->SbDetail->text(), Latin1(refusing.address()) +
+                                       U(" のポート 43 に接続できません（接続を拒否されました）"));
     QVERIFY(!answerer.shown.shown);
     QCOMPARE(w_->Info->text(), model_.text());
     followUpQuery();
@@ -177,7 +181,9 @@ void ServerFaultTest::nameThatDoesNotResolve() {
     QVERIFY(QTest::qWaitFor([&] { return answerer.shown.shown; }, 10000));
     report("unresolvable", statuses, answerer.shown);
     QCOMPARE(statuses.texts, QStringList({Lookup, Disconnected}));
-    QVERIFY2(answerer.shown.text.startsWith(U("'ASync Lookup' API でWindows ソケットエラー: ")) &&
+    QCOMPARE(w_->SbDetail->text(), unknown + U(" が見つかりません"));
+    QVERIFY2(answerer.shown.text.startsWith(
+                 unknown + U(" が見つかりません\n'ASync Lookup' API でWindows ソケットエラー: ")) &&
                  answerer.shown.text.endsWith(QStringLiteral(" (11001)")),
              qPrintable(answerer.shown.text));
     QCOMPARE(answerer.shown.icon, QMessageBox::Critical);

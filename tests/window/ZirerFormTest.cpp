@@ -7,7 +7,6 @@
 #include "Unit1/pane/OutputPane.h"
 #include "Unit2/AboutForm.h"
 #include "app/StartUp.h"
-#include "platform/AppTitle.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/LogoImage.h"
@@ -606,8 +605,7 @@ void ZirerFormTest::startUpErrorShownAndNoWindow() {
     QVERIFY(shown.shown);
     QCOMPARE(shown.text, message);
     QCOMPARE(shown.icon, QMessageBox::Critical);
-    QCOMPARE(shown.title, QString::fromStdString(ApplicationTitle(
-                              QCoreApplication::applicationFilePath().toStdString())));
+    QCOMPARE(shown.title, QStringLiteral("BrenmarWhois"));
     QVERIFY(!windowVisibleMeanwhile);
     QVERIFY(ZirerForm == nullptr);
     QVERIFY(AboutForm == nullptr);
@@ -637,7 +635,7 @@ void ZirerFormTest::handlerErrorShownAndWindowStaysUsable() {
     const auto& shown = answerer.shown;
     QTest::keyClick(w->InputData, Qt::Key_Return);
     QTRY_VERIFY(shown.shown);
-    QCOMPARE(shown.text, U("アドレスが指定されていません."));
+    QCOMPARE(shown.text, U("サーバーが指定されていません\nアドレスが指定されていません."));
     QCOMPARE(w->Sb->currentMessage(), U("Disconneted"));
     QVERIFY(w->isVisible());
     QTest::keyClicks(w->InputData, QStringLiteral("still typing"));
