@@ -49,7 +49,8 @@ class PaneCaret {
     std::size_t offsetOf(PanePosition position) const;
     // The bytes of the characters from `from` to `to`.
     ByteRange bytesBetween(PanePosition from, PanePosition to) const;
-    // The bytes of the word (or the run between words) at `offset`.
+    // The bytes of the word (or the run between words) at `offset`; a name a reply gives (a host,
+    // an e-mail address, an IP address, a handle) is one word.
     ByteRange wordAt(std::size_t offset) const;
     // Where `move` takes a caret at `from`; up and down go to x `wantedX`, or to the caret's
     // own x when it is -1. A page is the view's to turn: PageUp and PageDown stay.
