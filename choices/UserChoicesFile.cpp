@@ -1,7 +1,7 @@
 #include "choices/UserChoicesFile.h"
 
 #include "servers/TextListFile.h"
-#include "whois/Exceptions.h"
+#include "text/Exceptions.h"
 
 namespace brenmar {
 

@@ -1,6 +1,6 @@
 #include "whois/WhoisExchange.h"
 
-#include "whois/JisDecode.h"
+#include "text/JisDecode.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "text/Text.h"
 #include "whois/ExchangeWindow.h"
 #include "whois/ReceiveBuffer.h"
 #include "whois/SocketApi.h"
-#include "whois/Text.h"
 
 #include <vector>
 

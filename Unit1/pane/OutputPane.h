@@ -7,9 +7,9 @@
 #include "Unit1/pane/PanePosition.h"
 #include "find/FindNeedle.h"
 #include "panestore/PaneStore.h"
+#include "text/Text.h"
 #include "whois/Referral.h"
 #include "whois/ReplyStarts.h"
-#include "whois/Text.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>

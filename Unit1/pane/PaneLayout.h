@@ -2,8 +2,8 @@
 
 #include "Unit1/pane/PaneLine.h"
 #include "panestore/PaneChange.h"
+#include "text/Text.h"
 #include "whois/Referral.h"
-#include "whois/Text.h"
 
 #include <QFont>
 #include <QList>

@@ -1,7 +1,7 @@
 // The find bar alone in a window of the test's: its keys, what it raises, what it shows, and its
 // names for screen readers.
 
-#include "Unit1/FindBar.h"
+#include "Unit1/findbar/FindBar.h"
 
 #include <QApplication>
 #include <QCheckBox>

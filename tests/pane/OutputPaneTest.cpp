@@ -4,7 +4,7 @@
 #include "tests/support/RecordedReplies.h"
 #include "tests/support/ShownPane.h"
 #include "tests/support/TestText.h"
-#include "whois/JisDecode.h"
+#include "text/JisDecode.h"
 
 #include <QApplication>
 #include <QClipboard>

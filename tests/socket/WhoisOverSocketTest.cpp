@@ -1,3 +1,4 @@
+#include "panestore/PaneText.h"
 #include "platform/ClientSocket.h"
 #include "tests/support/LoopbackWhoisServer.h"
 #include "tests/support/PaneModel.h"
@@ -5,7 +6,6 @@
 #include "tests/support/RecordedReplies.h"
 #include "tests/support/TestText.h"
 #include "whois/ExchangeWindow.h"
-#include "whois/PaneText.h"
 #include "whois/WhoisExchange.h"
 
 #include <QtTest>

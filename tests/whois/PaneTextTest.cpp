@@ -1,8 +1,8 @@
-#include "whois/PaneText.h"
+#include "panestore/PaneText.h"
 
-#include "whois/JisDecode.h"
+#include "text/JisDecode.h"
 
-#include "HexBytes.h"
+#include "tests/support/HexBytes.h"
 
 #include <gtest/gtest.h>
 

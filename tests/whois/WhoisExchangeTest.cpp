@@ -1,7 +1,7 @@
 #include "whois/WhoisExchange.h"
 
 #include "ExchangeFakes.h"
-#include "HexBytes.h"
+#include "tests/support/HexBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Following a referral from the real main window over real TCP to whois servers on loopback
 // port 43, and moving between the replies in the pane.
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/ZirerForm.h"
 #include "Unit1/pane/OutputPane.h"
 #include "platform/Application.h"
 #include "tests/support/LoopbackWhoisServer.h"

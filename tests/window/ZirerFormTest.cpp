@@ -1,10 +1,10 @@
 // The main window under Qt's offscreen platform: its layout, its start-up from the files beside
 // the program, and the error display of the start-up and of handlers.
-#include "Unit1/ZirerForm.h"
-#include "Unit1/ActionList.h"
-#include "Unit1/ControlBar.h"
-#include "Unit1/ImageList.h"
+#include "Unit1/form/ZirerForm.h"
 #include "Unit1/pane/OutputPane.h"
+#include "Unit1/widgets/ActionList.h"
+#include "Unit1/widgets/ControlBar.h"
+#include "Unit1/widgets/ImageList.h"
 #include "Unit2/AboutForm.h"
 #include "app/StartUp.h"
 #include "platform/Application.h"
