@@ -5,6 +5,7 @@
 #include <cstddef>
 
 class QCheckBox;
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -64,6 +65,7 @@ class FindBar : public QWidget {
     QLabel* count_;
     QLabel* note_;
     QToolButton* close_;
+    QHBoxLayout* layout_;
 };
 
 } // namespace brenmar
