@@ -15,12 +15,14 @@ void QueryDispatch::InputDataKeyPress(char& key) {
 
 void QueryDispatch::start() {
     const ServerChoice choice = ChooseServer(window_.serverText());
+    // A query still running is stopped as Escape stops it, its answer kept.
     if (choice.kind == ServerChoice::Kind::Whois) {
-        rdap_.transport().abort();
+        rdap_.stop();
         whois_.ToolButton11Click();
         return;
     }
     whois_.Stop();
+    rdap_.stop();
     rdap_.start(choice, {servers_.entries().begin(), servers_.entries().end()});
 }
 

@@ -18,8 +18,8 @@ class QueryDispatch {
 
     // Enter (13) is swallowed (key set to 0) and starts a query; any other key passes.
     void InputDataKeyPress(char& key);
-    // Starts a query by the server box's text. A query of the other kind still running is
-    // stopped first, so that two answers never mix in the pane.
+    // Starts a query by the server box's text. A query still running, of either kind, is
+    // stopped first ("中断しました", what arrived kept), so that two answers never mix.
     void start();
     // Escape: ends whichever query runs.
     void stop();

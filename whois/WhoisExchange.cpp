@@ -26,6 +26,9 @@ void WhoisExchange::InputDataKeyPress(char& key) {
 }
 
 void WhoisExchange::ToolButton11Click() {
+    // A query while one runs stops it, its reply kept, instead of being refused: the user asks
+    // what they asked now.
+    Stop();
     socket_.setHost(window_.serverText());
     socket_.setPort(WhoisPort);
     socket_.setActive(true);

@@ -19,7 +19,8 @@ class WhoisExchange : public SocketEvents {
 
     // Enter (13) is swallowed (key set to 0) and starts a query; any other key passes.
     void InputDataKeyPress(char& key);
-    // The start request: host from the server text, port 43, activate.
+    // The start request: a query still running is stopped (as by Stop), then host from the
+    // server text, port 43, activate.
     void ToolButton11Click();
     // Ends a query that is looking up, connecting or receiving; does nothing when none runs.
     void Stop();

@@ -258,9 +258,13 @@ void TZirerForm::buildControlBar() {
     ServerList->setEditable(true);
     // Enter in the server box neither adds to the list nor starts a query.
     ServerList->setInsertPolicy(QComboBox::NoInsert);
-    ServerList->setFixedWidth(129);
-    // The box has a fixed width and its entries one height: measuring every entry's text, which
-    // for a list file of megabytes holds the window up for minutes, is never needed.
+    // The box is at least as wide as designed and takes the row's room beyond it, so that a long
+    // host name or an RDAP URL shows whole in a wide window.
+    ServerList->setMinimumWidth(129);
+    ServerList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The box's width follows the window and its entries have one height: measuring every
+    // entry's text, which for a list file of megabytes holds the window up for minutes, is
+    // never needed.
     ServerList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     static_cast<QListView*>(ServerList->view())->setUniformItemSizes(true);
     KeepDropDownAsWideAsEntries(*ServerList);

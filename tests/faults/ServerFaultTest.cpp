@@ -102,6 +102,7 @@ class ServerFaultTest : public QObject {
     void resetInTheMiddleOfAReply();
     void resetRightBehindTheData();
     void acceptsAndNeverAnswers();
+    void enterWhileAReplyWaitsAsksAgain();
     void escapeStopsASilentServer();
     void escapeStopsAnEndlessReply();
     void oneByteEveryFewMilliseconds();
@@ -243,15 +244,6 @@ void ServerFaultTest::acceptsAndNeverAnswers() {
     QCOMPARE(statuses.texts, QStringList({Lookup, ConnectedTo(server)}));
     QVERIFY(TakesTypedKeys(*w_));
 
-    // Enter for the same server does nothing; for another it is refused while the reply waits.
-    AskServer(*w_, Latin1(server.address()));
-    QTest::qWait(100);
-    QCOMPARE(statuses.texts.size(), 2);
-    MessageBoxAnswerer answerer;
-    AskServer(*w_, QStringLiteral("127.0.0.1"));
-    QVERIFY(QTest::qWaitFor([&] { return answerer.shown.shown; }, 10000));
-    QCOMPARE(answerer.shown.text, U("使用中のソケットは値を変更できません."));
-    report("never answers", statuses, answerer.shown);
     QCOMPARE(w_->Info->text(), model_.text());
 
     // Exit ends the window at once; the connection goes with it.
@@ -259,6 +251,33 @@ void ServerFaultTest::acceptsAndNeverAnswers() {
     QVERIFY(!w_->isVisible());
     w_.close();
     QVERIFY(QTest::qWaitFor([&] { return server.sawClientClose(); }, 5000));
+}
+
+// Enter while a reply waits stops it and asks again at once, with no message, for another
+// server too (one that refuses here); the box shows the server asked.
+void ServerFaultTest::enterWhileAReplyWaitsAsksAgain() {
+    const Text sent = "arrived\r\nhalf a li";
+    LoopbackWhoisServer server({ReadQuery(), Send(sent), WaitForRelease()}, ServerEnd::Close,
+                               ServerPort::Whois);
+    QVERIFY(server.listening());
+    StatusLog statuses(*w_);
+    AskServer(*w_, Latin1(server.address()));
+    model_.receive(sent);
+    QVERIFY(QTest::qWaitFor([&] { return w_->Info->text() == model_.text(); }, 10000));
+
+    MessageBoxAnswerer answerer;
+    const RefusingPort refusing(ServerPort::Whois);
+    QVERIFY(refusing.bound());
+    AskServer(*w_, Latin1(refusing.address()));
+    QVERIFY(QTest::qWaitFor([&] { return statuses.texts.size() >= 5; }, 10000));
+    QCOMPARE(statuses.texts.mid(2), QStringList({U("中断しました"), Lookup, ErrorStatus(10061)}));
+    QVERIFY(QTest::qWaitFor([&] { return server.sawClientClose(); }, 5000));
+    QVERIFY(!answerer.shown.shown);
+    report("enter while a reply waits", statuses, answerer.shown);
+    // What arrived stays, its last line too.
+    model_.endReply();
+    QCOMPARE(w_->Info->text(), model_.text());
+    QCOMPARE(w_->ServerList->currentText(), Latin1(refusing.address()));
 }
 
 void ServerFaultTest::escapeStopsASilentServer() {

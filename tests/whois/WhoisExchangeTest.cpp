@@ -234,6 +234,28 @@ TEST(WhoisExchange, ReplyLastLineIsShownWhenTheConnectionEnds) {
     }
 }
 
+// Enter while a query runs: the running one ends as Escape ends it, its last line shown, and
+// the new one starts at once, for the same server or another; nothing is refused.
+TEST(WhoisExchange, AQueryWhileOneRunsStopsItAndStarts) {
+    for (const char* next : {"a.example", "b.example"}) {
+        SCOPED_TRACE(next);
+        ExchangeRig rig;
+        rig.window.server = "a.example";
+        rig.exchange.ToolButton11Click();
+        rig.exchange.CSConnect();
+        rig.receive({"first\r\nhalf"});
+        rig.log.clear();
+        rig.window.server = next;
+        rig.exchange.ToolButton11Click();
+        const CallLog expected = {
+            "abort",   "lines:1",     "status:中断しました",     std::string("host:") + next,
+            "port:43", "active:true", "status:サーバーを検索中",
+        };
+        EXPECT_EQ(rig.log, expected);
+        EXPECT_EQ(rig.window.allLines(), (std::vector<Text>{"first\r", "half"}));
+    }
+}
+
 TEST(WhoisExchange, StopEndsOnlyARunningQuery) {
     ExchangeRig rig;
     rig.exchange.Stop();

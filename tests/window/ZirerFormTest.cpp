@@ -117,13 +117,23 @@ void ZirerFormTest::designedWindow() {
     QVERIFY(w->InputDataBand->y() > w->ToolBar3->y());
     QVERIFY(w->Info->y() >= w->ControlBar1->height());
 
-    // The pane shows a Japanese gothic face in place of the designed one, 12 pixels high.
+    // The pane shows a fixed-width Japanese gothic, so that registries' columns line up, 12
+    // pixels high; the other controls show the gothic that stands in for the designed face.
     const QFontInfo font(w->Info->font());
     // Family names come in the locale's language.
-    const QStringList gothic = {"IPAPGothic", U("IPA Pゴシック"), "IPAGothic", U("IPAゴシック"),
-                                "Noto Sans CJK JP"};
-    QVERIFY2(gothic.contains(font.family()), qPrintable(font.family()));
+    const QStringList fixedGothic = {"IPAGothic", U("IPAゴシック"), "Noto Sans Mono CJK JP"};
+    QVERIFY2(fixedGothic.contains(font.family()), qPrintable(font.family()));
+    QVERIFY(font.fixedPitch() || QFontMetrics(w->Info->font()).horizontalAdvance(u'i') ==
+                                     QFontMetrics(w->Info->font()).horizontalAdvance(u'W'));
     QCOMPARE(font.pixelSize(), 12);
+    const QFontInfo controls(w->InputData->font());
+    const QStringList gothic = {"IPAPGothic", U("IPA Pゴシック"), "Noto Sans CJK JP"};
+    QVERIFY2(gothic.contains(controls.family()), qPrintable(controls.family()));
+
+    // The server box is as wide as designed, and takes the room a wider window gives.
+    QVERIFY(w->ServerList->width() >= 129);
+    w->resize(900, 332);
+    QTRY_VERIFY(w->ServerList->width() > 300);
     // Qt's own texts are Japanese.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), U("キャンセル"));
 }
