@@ -35,6 +35,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <optional>
 
@@ -291,6 +292,28 @@ void TZirerForm::Find1Execute(QObject* /*Sender*/) {
     find_->open();
 }
 
+void TZirerForm::FocusQuery1Execute(QObject* /*Sender*/) {
+    InputData->setFocus(Qt::ShortcutFocusReason);
+    InputData->selectAll();
+}
+
+void TZirerForm::ZoomIn1Execute(QObject* /*Sender*/) {
+    setPaneZoom(ZoomedIn(choices_.zoomPercent));
+}
+
+void TZirerForm::ZoomOut1Execute(QObject* /*Sender*/) {
+    setPaneZoom(ZoomedOut(choices_.zoomPercent));
+}
+
+void TZirerForm::ZoomReset1Execute(QObject* /*Sender*/) {
+    setPaneZoom(100);
+}
+
+void TZirerForm::setPaneZoom(int percent) {
+    choices_.zoomPercent = percent;
+    Info->setFont(Zoomed(paneFont_, percent));
+}
+
 void TZirerForm::moveToReply(std::optional<std::size_t> line) {
     if (!line || *line >= static_cast<std::size_t>(Info->lineCount())) {
         return;
@@ -351,6 +374,23 @@ bool TZirerForm::eventFilter(QObject* watched, QEvent* event) {
             return key == 0;
         }
         return false;
+    }
+    // Ctrl with the wheel over the pane zooms, a step a notch, instead of scrolling.
+    if (watched == Info->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if ((wheel->modifiers() & Qt::ControlModifier) != 0) {
+            zoomWheel_ += wheel->angleDelta().y();
+            for (; zoomWheel_ >= QWheelEvent::DefaultDeltasPerStep;
+                 zoomWheel_ -= QWheelEvent::DefaultDeltasPerStep) {
+                GuardEvent([this] { ZoomIn1Execute(Info); });
+            }
+            for (; zoomWheel_ <= -QWheelEvent::DefaultDeltasPerStep;
+                 zoomWheel_ += QWheelEvent::DefaultDeltasPerStep) {
+                GuardEvent([this] { ZoomOut1Execute(Info); });
+            }
+            return true;
+        }
+        zoomWheel_ = 0;
     }
     // Alt+Up and Alt+Down in the server box drop its list down and up, as in every combo box,
     // instead of moving between replies.

@@ -56,6 +56,7 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     // The components of the layout.
     QMenu* File1;
     QMenu* Edit1;
+    QMenu* Server1;
     QMenu* Help1;
     ImageList* ALIL;
     ActionList* AL;
@@ -65,6 +66,14 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     QAction* EditPaste1;
     QAction* EditSelectAll1;
     QAction* EditUndo1;
+    QAction* EditRedo1;
+    QAction* Clear1;
+    QAction* ZoomIn1;
+    QAction* ZoomOut1;
+    QAction* ZoomReset1;
+    QAction* FocusQuery1;
+    QAction* AddServer1;
+    QAction* DeleteServer1;
     QAction* VerInfo;
     QAction* Exit;
     QAction* SaveFileAs;
@@ -98,6 +107,7 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     QToolBar* ToolBar3;
     QToolButton* ToolButton8;
     QToolButton* ToolButton9;
+    QToolButton* ToolButton14;
     QToolButton* ToolButton10;
     QToolBar* InputDataBand;
     QLineEdit* InputData;
@@ -137,6 +147,13 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     void NextReply1Execute(QObject* Sender);
     // Ctrl+F: the find bar under the pane, with the pane's selection as the text to find.
     void Find1Execute(QObject* Sender);
+    // Ctrl+L, F6 and Alt+D: the focus to the query box, its text selected.
+    void FocusQuery1Execute(QObject* Sender);
+    // Ctrl++, Ctrl+- and Ctrl+0, and Ctrl with the wheel over the pane: the pane's font a step
+    // larger or smaller, or at its own size again.
+    void ZoomIn1Execute(QObject* Sender);
+    void ZoomOut1Execute(QObject* Sender);
+    void ZoomReset1Execute(QObject* Sender);
 
   protected:
     bool event(QEvent* event) override;
@@ -158,6 +175,7 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     void loadChoices();
     void keepChoices();
     void placeWindow(const WindowPlace& place);
+    void setPaneZoom(int percent);
     void moveToReply(std::optional<std::size_t> line);
 
     // What the exchange reads and writes of the window.
@@ -184,6 +202,8 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     UserChoices choices_;
     // The pane's font before zoom: the one chosen, or the default.
     QFont paneFont_;
+    // What the wheel turned with Ctrl by less than a notch.
+    int zoomWheel_ = 0;
     // The server box's text when the newest query started.
     Text askedServer_;
 };

@@ -37,6 +37,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace brenmar {
 namespace {
 
@@ -151,6 +153,19 @@ void TZirerForm::buildLayout() {
     FindBar1->hide();
     column->addWidget(FindBar1);
     setCentralWidget(client);
+    // Every menu button shows, measured in the window's font: the server box beside them gives
+    // up room first.
+    ToolBar3->ensurePolished();
+    for (QToolButton* button : {ToolButton8, ToolButton9, ToolButton14, ToolButton10}) {
+        button->ensurePolished();
+    }
+    ToolBar3->setMinimumWidth(std::max(200, ToolBar3->sizeHint().width()));
+    // The server band keeps its two buttons and the box its least width; the rest is the box's.
+    ToolBar1->ensurePolished();
+    ServerList->ensurePolished();
+    ToolBar1->setMinimumWidth(ToolBar1->sizeHint().width() -
+                              std::max(ServerList->sizeHint().width(), ServerList->minimumWidth()) +
+                              ServerList->minimumWidth());
 
     Sb = new QStatusBar;
     Sb->setObjectName(QStringLiteral("Sb"));
@@ -176,7 +191,7 @@ void TZirerForm::buildLayout() {
 
     editActions_ = std::make_unique<StandardEditActions>(
         this, StandardEditActions::Actions{EditCut1, EditCopy1, EditPaste1, EditDelete1,
-                                           EditSelectAll1, EditUndo1});
+                                           EditSelectAll1, EditUndo1, EditRedo1});
     NameForScreenReaders(*this);
     bindHandlers();
 }
@@ -192,26 +207,75 @@ void TZirerForm::buildActions() {
         AL->add({"EditDelete1", "編集", "削除(&D)", nullptr, 2, QKeySequence(Qt::Key_Delete)});
     EditPaste1 = AL->add(
         {"EditPaste1", "編集", "貼り付け(&P)", "貼り付け", 3, QKeySequence(Qt::CTRL | Qt::Key_V)});
-    EditSelectAll1 =
-        AL->add({"EditSelectAll1", "編集", "すべてを選択(&A)", nullptr, -1, QKeySequence()});
-    EditUndo1 = AL->add({"EditUndo1", "編集", "元に戻す(&U)", nullptr, 4,
-                         QKeySequence(Qt::ALT | Qt::Key_Backspace)});
-    VerInfo = AL->add({"VerInfo", "ヘルプ", "バージョン情報", nullptr, -1, QKeySequence()});
-    Exit = AL->add({"Exit", "ファイル", "終了(&X)", nullptr, -1, QKeySequence()});
-    SaveFileAs =
-        AL->add({"SaveFileAs", "ファイル", "名前をつけて保存(&A)", nullptr, -1, QKeySequence()});
-    FollowReferral1 = AL->add({"FollowReferral1", "編集", "照会先に問い合わせる", nullptr, -1,
+    EditSelectAll1 = AL->add({"EditSelectAll1", "編集", "すべてを選択(&A)", nullptr, -1,
+                              QKeySequence(Qt::CTRL | Qt::Key_A)});
+    // The menu shows the key everyone knows; Alt+Backspace undoes as ever.
+    EditUndo1 = AL->add({"EditUndo1",
+                         "編集",
+                         "元に戻す(&U)",
+                         nullptr,
+                         4,
+                         QKeySequence(Qt::CTRL | Qt::Key_Z),
+                         {QKeySequence(Qt::ALT | Qt::Key_Backspace)}});
+    EditRedo1 = AL->add({"EditRedo1",
+                         "編集",
+                         "やり直し(&R)",
+                         nullptr,
+                         -1,
+                         QKeySequence(Qt::CTRL | Qt::Key_Y),
+                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}});
+    VerInfo = AL->add({"VerInfo", "ヘルプ", "バージョン情報(&A)", nullptr, -1, QKeySequence()});
+    Exit =
+        AL->add({"Exit", "ファイル", "終了(&X)", nullptr, -1, QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    SaveFileAs = AL->add({"SaveFileAs", "ファイル", "名前をつけて保存(&A)", nullptr, -1,
+                          QKeySequence(Qt::CTRL | Qt::Key_S)});
+    FollowReferral1 = AL->add({"FollowReferral1", "編集", "照会先に問い合わせる(&J)", nullptr, -1,
                                QKeySequence(Qt::CTRL | Qt::Key_J)});
-    PreviousReply1 = AL->add(
-        {"PreviousReply1", "編集", "前の応答", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Up)});
+    PreviousReply1 = AL->add({"PreviousReply1", "編集", "前の応答(&B)", nullptr, -1,
+                              QKeySequence(Qt::ALT | Qt::Key_Up)});
     NextReply1 = AL->add(
-        {"NextReply1", "編集", "次の応答", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Down)});
+        {"NextReply1", "編集", "次の応答(&N)", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Down)});
     Find1 =
         AL->add({"Find1", "編集", "検索(&F)...", nullptr, -1, QKeySequence(Qt::CTRL | Qt::Key_F)});
+    Clear1 = AL->add({"Clear1", "編集", "クリア(&L)", nullptr, 8, QKeySequence()});
+    // Ctrl++ as typed on a US keyboard (Shift and "=") and on a Japanese one (";"), and on
+    // the keypad.
+    ZoomIn1 = AL->add(
+        {"ZoomIn1",
+         "編集",
+         "拡大(&I)",
+         nullptr,
+         -1,
+         QKeySequence(Qt::CTRL | Qt::Key_Plus),
+         {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Semicolon),
+          QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)}});
+    ZoomOut1 = AL->add({"ZoomOut1",
+                        "編集",
+                        "縮小(&M)",
+                        nullptr,
+                        -1,
+                        QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                        {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)}});
+    ZoomReset1 = AL->add(
+        {"ZoomReset1", "編集", "元の大きさ(&Z)", nullptr, -1, QKeySequence(Qt::CTRL | Qt::Key_0)});
+    // Out of the pane, where the focus starts, to the query box: the keys of a browser's
+    // address bar.
+    FocusQuery1 = AL->add({"FocusQuery1",
+                           "編集",
+                           "検索データへ移動(&G)",
+                           nullptr,
+                           -1,
+                           QKeySequence(Qt::CTRL | Qt::Key_L),
+                           {QKeySequence(Qt::Key_F6), QKeySequence(Qt::ALT | Qt::Key_D)}});
+    AddServer1 =
+        AL->add({"AddServer1", "サーバー", "サーバー追加(&A)", nullptr, 6, QKeySequence()});
+    DeleteServer1 =
+        AL->add({"DeleteServer1", "サーバー", "サーバー削除(&D)", nullptr, 2, QKeySequence()});
 }
 
 void TZirerForm::buildMenus() {
-    // The three menus are not on a menu bar: they drop down from the buttons of ToolBar3.
+    // The menus are not on a menu bar: they drop down from the buttons of ToolBar3. Every
+    // command is in one, with its key; no two items of a menu share a letter.
     File1 = new QMenu(U("ファイル(&F)"), this);
     File1->setObjectName(QStringLiteral("File1"));
     File1->addAction(SaveFileAs);
@@ -221,17 +285,24 @@ void TZirerForm::buildMenus() {
 
     Edit1 = new QMenu(U("編集(&E)"), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->addActions({EditCut1, EditCopy1, EditPaste1, EditDelete1, EditSelectAll1});
+    Edit1->addActions({EditUndo1, EditRedo1});
+    Edit1->addSeparator();
+    Edit1->addActions({EditCut1, EditCopy1, EditPaste1, EditDelete1, EditSelectAll1, Clear1});
     N2 = Edit1->addSeparator();
     N2->setObjectName(QStringLiteral("N2"));
-    F1 = Edit1->addAction(U("フォント変更(&F)"));
+    F1 = Edit1->addAction(U("フォント変更(&O)..."));
     F1->setObjectName(QStringLiteral("F1"));
+    Edit1->addActions({ZoomIn1, ZoomOut1, ZoomReset1});
     N3 = Edit1->addSeparator();
     N3->setObjectName(QStringLiteral("N3"));
     Edit1->addActions({FollowReferral1, PreviousReply1, NextReply1});
     N4 = Edit1->addSeparator();
     N4->setObjectName(QStringLiteral("N4"));
-    Edit1->addAction(Find1);
+    Edit1->addActions({Find1, FocusQuery1});
+
+    Server1 = new QMenu(U("サーバー(&S)"), this);
+    Server1->setObjectName(QStringLiteral("Server1"));
+    Server1->addActions({AddServer1, DeleteServer1});
 
     Help1 = new QMenu(U("ヘルプ(&H)"), this);
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -245,22 +316,26 @@ void TZirerForm::buildControlBar() {
     ToolBar3 = MakeBand("ToolBar3", 200);
     ToolButton8 = MakeMenuButton(ToolBar3, "ToolButton8", File1);
     ToolButton9 = MakeMenuButton(ToolBar3, "ToolButton9", Edit1);
+    ToolButton14 = MakeMenuButton(ToolBar3, "ToolButton14", Server1);
     ToolButton10 = MakeMenuButton(ToolBar3, "ToolButton10", Help1);
     ToolBar3->addWidget(ToolButton8);
     ToolBar3->addWidget(ToolButton9);
+    ToolBar3->addWidget(ToolButton14);
     ToolBar3->addWidget(ToolButton10);
-    // Menu buttons without the arrow of a drop-down button.
-    ToolBar3->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    // Menu buttons without the arrow of a drop-down button, close together as on a menu bar, so
+    // that all four stand beside the server box at the designed width.
+    ToolBar3->setStyleSheet(QStringLiteral("QToolButton { padding-left: 1px; padding-right: 1px; }"
+                                           " QToolButton::menu-indicator { image: none; }"));
 
-    ToolBar1 = MakeBand("ToolBar1", 186);
+    ToolBar1 = MakeBand("ToolBar1", 0);
     ServerList = new QComboBox;
     ServerList->setObjectName(QStringLiteral("ServerList"));
     ServerList->setEditable(true);
     // Enter in the server box neither adds to the list nor starts a query.
     ServerList->setInsertPolicy(QComboBox::NoInsert);
-    // The box is at least as wide as designed and takes the row's room beyond it, so that a long
-    // host name or an RDAP URL shows whole in a wide window.
-    ServerList->setMinimumWidth(129);
+    // The box shows a host name at the designed window size and takes the row's room beyond it,
+    // so that a long host name or an RDAP URL shows whole in a wide window.
+    ServerList->setMinimumWidth(82);
     ServerList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The box's width follows the window and its entries have one height: measuring every
     // entry's text, which for a list file of megabytes holds the window up for minutes, is
@@ -282,6 +357,7 @@ void TZirerForm::buildControlBar() {
     InputData = new QLineEdit;
     InputData->setObjectName(QStringLiteral("InputData"));
     InputData->setToolTip(U("検索データ"));
+    InputData->setPlaceholderText(U("検索データ (Ctrl+L)"));
     MakeOneLineEdit(*InputData);
     InputData->setFixedWidth(258);
     InputDataBand->addWidget(InputData);
@@ -335,6 +411,18 @@ void TZirerForm::bindHandlers() {
     connect(NextReply1, &QAction::triggered, this,
             Guarded([this] { NextReply1Execute(NextReply1); }));
     connect(Find1, &QAction::triggered, this, Guarded([this] { Find1Execute(Find1); }));
+    connect(Clear1, &QAction::triggered, this, Guarded([this] { ToolButton13Click(Clear1); }));
+    connect(AddServer1, &QAction::triggered, this,
+            Guarded([this] { ToolButton1Click(AddServer1); }));
+    connect(DeleteServer1, &QAction::triggered, this,
+            Guarded([this] { ToolButton2Click(DeleteServer1); }));
+    connect(FocusQuery1, &QAction::triggered, this,
+            Guarded([this] { FocusQuery1Execute(FocusQuery1); }));
+    connect(ZoomIn1, &QAction::triggered, this, Guarded([this] { ZoomIn1Execute(ZoomIn1); }));
+    connect(ZoomOut1, &QAction::triggered, this, Guarded([this] { ZoomOut1Execute(ZoomOut1); }));
+    connect(ZoomReset1, &QAction::triggered, this,
+            Guarded([this] { ZoomReset1Execute(ZoomReset1); }));
+    Info->viewport()->installEventFilter(this);
     find_ = std::make_unique<FindInPane>(*Info, *FindBar1);
     // F3 and Shift+F3 go on finding while the pane has the focus; in the bar they are its own.
     auto* findNext =
