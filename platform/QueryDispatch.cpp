@@ -4,21 +4,12 @@
 
 namespace brenmar {
 
-void QueryDispatch::InputDataKeyPress(char& key) {
-    if (key != 13) {
-        return;
-    }
-    // Swallowed before the start, so the key stays swallowed when the start fails.
-    key = 0;
-    start();
-}
-
 void QueryDispatch::start() {
     const ServerChoice choice = ChooseServer(window_.serverText());
     // A query still running is stopped as Escape stops it, its answer kept.
     if (choice.kind == ServerChoice::Kind::Whois) {
         rdap_.stop();
-        whois_.ToolButton11Click();
+        whois_.start();
         return;
     }
     whois_.Stop();

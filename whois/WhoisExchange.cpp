@@ -8,7 +8,6 @@
 namespace brenmar {
 namespace {
 
-constexpr char EnterKey = 13;
 constexpr TextView QueryLineEnd = "\r\n";
 
 } // namespace
@@ -16,16 +15,7 @@ constexpr TextView QueryLineEnd = "\r\n";
 WhoisExchange::WhoisExchange(ExchangeWindow& window, ClientSocketApi& socket)
     : window_(window), socket_(socket) {}
 
-void WhoisExchange::InputDataKeyPress(char& key) {
-    if (key != EnterKey) {
-        return;
-    }
-    // Swallowed before the start request, so the key stays swallowed when the request fails.
-    key = 0;
-    ToolButton11Click();
-}
-
-void WhoisExchange::ToolButton11Click() {
+void WhoisExchange::start() {
     // A query while one runs stops it, its reply kept, instead of being refused: the user asks
     // what they asked now.
     Stop();

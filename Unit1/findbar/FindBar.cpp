@@ -1,6 +1,7 @@
 #include "Unit1/findbar/FindBar.h"
 
 #include "Unit1/widgets/OneLineEdit.h"
+#include "platform/Utf8.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -14,10 +15,6 @@
 
 namespace brenmar {
 namespace {
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 const char* const NotFoundText = "見つかりません";
 

@@ -3,7 +3,6 @@
 #include "platform/Cp932.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/Settings.h"
-#include "servers/QueryHistoryFile.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -20,14 +19,9 @@
 namespace brenmar {
 
 QueryRecall::QueryRecall(QLineEdit& box, std::string path, std::function<void()> start)
-    : QObject(&box), box_(box), path_(std::move(path)), start_(std::move(start)),
+    : QObject(&box), box_(box), start_(std::move(start)), history_(std::move(path)),
       entries_(new QStringListModel(this)), completer_(new QCompleter(this)),
       clearAction_(new QAction(QString::fromUtf8("履歴を消去"), this)) {
-    if (std::optional<std::vector<Text>> kept = ReadQueryHistoryFile(path_)) {
-        history_ = QueryHistory(*kept);
-    } else {
-        fileWritable_ = false;
-    }
     clearAction_->setObjectName(QStringLiteral("ClearQueryHistory"));
     connect(clearAction_, &QAction::triggered, this, [this] { GuardEvent([this] { clear(); }); });
 
@@ -51,7 +45,6 @@ QueryRecall::QueryRecall(QLineEdit& box, std::string path, std::function<void()>
 void QueryRecall::recordSent(const Text& query) {
     if (history_.record(query)) {
         historyChanged();
-        save();
     }
 }
 
@@ -127,13 +120,6 @@ void QueryRecall::clear() {
     history_.clear();
     step_.reset();
     historyChanged();
-    save();
-}
-
-void QueryRecall::save() {
-    if (fileWritable_) {
-        WriteQueryHistoryFile(path_, history_.entries());
-    }
 }
 
 void QueryRecall::historyChanged() {

@@ -2,12 +2,14 @@
 
 #include "text/Text.h"
 #include "whois/QueryHistory.h"
+#include "whois/SavedQueryHistory.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCompleter;
@@ -19,24 +21,24 @@ namespace brenmar {
 
 // The query box's memory of the queries sent: Up and Down step through them as a shell does (the
 // text being typed stays as the newest entry until Enter), a drop-down offers those that start
-// with what is typed, and the box's context menu clears them once the user has said so. They are
-// kept in a list file, written whole after every query; a file there that cannot be read is left as
-// it is and the queries of this run stay with the window.
+// with what is typed, and the box's context menu clears them once the user has said so. Keeping
+// them is the core's (SavedQueryHistory); this only asks it and fills the box.
 class QueryRecall : public QObject {
     Q_OBJECT
   public:
-    // `start` is the window's start path, run when Enter is pressed in the drop-down.
+    // The history kept at `path`. `start` is the window's start path, run when Enter is pressed
+    // in the drop-down.
     QueryRecall(QLineEdit& box, std::string path, std::function<void()> start);
 
-    const QueryHistory& history() const { return history_; }
+    const std::vector<Text>& entries() const { return history_.entries(); }
     QCompleter* completer() const { return completer_; }
     // The context menu item "履歴を消去".
     QAction* clearAction() const { return clearAction_; }
 
     // The query went out with these bytes.
     void recordSent(const Text& query);
-    // Enter in the box: Up starts again from the newest entry.
-    void enterPressed() { step_.reset(); }
+    // A query starts: Up starts again from the newest entry.
+    void queryStarted() { step_.reset(); }
     // The box's own context menu with "履歴を消去" below it; the caller deletes it.
     QMenu* makeContextMenu();
 
@@ -48,15 +50,11 @@ class QueryRecall : public QObject {
     void stepNewer();
     bool clearConfirmed();
     void clear();
-    void save();
     void historyChanged();
 
     QLineEdit& box_;
-    std::string path_;
-    // False when a file is there that could not be read: it is not written over.
-    bool fileWritable_ = true;
     std::function<void()> start_;
-    QueryHistory history_;
+    SavedQueryHistory history_;
     HistoryStep step_;
     // What was typed before Up took the box into the history.
     QString draft_;

@@ -5,6 +5,7 @@
 #include "Unit1/widgets/ControlBar.h"
 #include "platform/LogoImage.h"
 #include "platform/Settings.h"
+#include "platform/Utf8.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -20,10 +21,6 @@
 
 namespace brenmar {
 namespace {
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 void Name(QWidget* widget, const char* name, const char* description = nullptr) {
     widget->setAccessibleName(U(name));

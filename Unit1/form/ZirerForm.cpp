@@ -125,11 +125,8 @@ void TZirerForm::loadLogo() {
 }
 
 void TZirerForm::loadQueryHistory() {
-    InputDataRecall =
-        new QueryRecall(*InputData, ServerListFolder() + QueryHistoryFileName, [this] {
-            char key = '\r';
-            InputDataKeyPress(InputData, key);
-        });
+    InputDataRecall = new QueryRecall(*InputData, ServerListFolder() + QueryHistoryFileName,
+                                      [this] { StartQuery(); });
     InputDataRecall->setObjectName(QStringLiteral("InputDataRecall"));
 }
 
@@ -195,15 +192,18 @@ void TZirerForm::closeEvent(QCloseEvent* event) {
 }
 
 void TZirerForm::InputDataKeyPress(QObject* /*Sender*/, char& Key) {
-    if (Key == '\r') {
-        InputDataRecall->enterPressed();
-        SbDetail->clear();
-        askedServer_ = serverText();
+    if (Key != '\r') {
+        return;
     }
-    dispatch_->InputDataKeyPress(Key);
+    // Swallowed before the start, so the key stays swallowed when the start fails.
+    Key = 0;
+    StartQuery();
 }
 
-void TZirerForm::ToolButton11Click(QObject* /*Sender*/) {
+void TZirerForm::StartQuery() {
+    InputDataRecall->queryStarted();
+    SbDetail->clear();
+    askedServer_ = serverText();
     dispatch_->start();
 }
 
@@ -276,8 +276,7 @@ void TZirerForm::InfoLinkActivated(QObject* /*Sender*/, const Referral& link) {
 
 void TZirerForm::FollowServer(const Text& host) {
     ServerList->setEditText(Cp932ToUnicode(host).text);
-    char key = '\r';
-    InputDataKeyPress(InputData, key);
+    StartQuery();
 }
 
 void TZirerForm::PreviousReply1Execute(QObject* /*Sender*/) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Unit1/widgets/ActionList.h"
 #include "choices/UserChoices.h"
 #include "servers/ServerList.h"
 #include "whois/ExchangeWindow.h"
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -26,7 +28,6 @@ class QToolButton;
 
 namespace brenmar {
 
-class ActionList;
 class ClientSocket;
 class ControlBar;
 class FindBar;
@@ -86,6 +87,7 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     QAction* F1;
     QAction* N3;
     QAction* N4;
+    QAction* N5;
     OutputPane* Info;
     FindBar* FindBar1;
     QStatusBar* Sb;
@@ -122,11 +124,12 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     // those names directly.
     void VerInfoExecute(QObject* Sender);
     void ExitExecute(QObject* Sender);
-    void ToolButton11Click(QObject* Sender);
     void ToolButton1Click(QObject* Sender);
     void ToolButton2Click(QObject* Sender);
     void SaveFileAsExecute(QObject* Sender);
     void F1Click(QObject* Sender);
+    // Enter (character 13) in the query box is swallowed (set to 0) and starts a query; any other
+    // key passes.
     void InputDataKeyPress(QObject* Sender, char& Key);
     void ToolButton13Click(QObject* Sender);
     void CMarkClick(QObject* Sender);
@@ -139,8 +142,11 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     // names, or says in the status bar why not.
     void InfoLinkActivated(QObject* Sender, const Referral& link);
     // Puts `host` into the server box, its list unchanged, and starts the query again with the
-    // query box's text, as Enter does.
+    // query box's text.
     void FollowServer(const Text& host);
+    // Starts a query by the server box's text with the query box's, as Enter in the query box,
+    // Enter in its drop-down and following a server do.
+    void StartQuery();
     // Alt+Up and Alt+Down: the caret and the view go to the start of the reply before or after
     // the caret's line.
     void PreviousReply1Execute(QObject* Sender);
@@ -161,6 +167,25 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // A command of the window and a menu, as the layout's tables give them.
+    struct FormCommand {
+        QAction* TZirerForm::*component;
+        ActionSettings settings;
+        void (TZirerForm::*handler)(QObject* Sender);
+    };
+    struct MenuItem {
+        const char* name;
+        QAction* TZirerForm::*separator = nullptr;
+    };
+    struct FormMenu {
+        QMenu* TZirerForm::*component;
+        const char* name;
+        const char* title;
+        std::vector<MenuItem> items;
+    };
+    static const FormCommand Commands[];
+    static const FormMenu Menus[];
+
     void buildLayout();
     void buildActions();
     void buildMenus();

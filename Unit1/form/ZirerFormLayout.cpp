@@ -20,6 +20,7 @@
 #include "platform/LogoImage.h"
 #include "platform/NamedComboBoxAccessible.h"
 #include "platform/Settings.h"
+#include "platform/Utf8.h"
 #include "rdap/RelatedLink.h"
 #include "resources/BuiltInPictures.h"
 
@@ -47,10 +48,6 @@ constexpr QSize ClientSize(553, 332);
 // Buttons of the image toolbars, as the toolkit they were designed with made them.
 constexpr QSize ImageButtonSize(23, 22);
 constexpr QSize LogoSize(109, 48);
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QFont DesignedFont() {
     QFont font(U(DesignedFontFamily));
@@ -111,6 +108,154 @@ template <typename Handler> auto Guarded(Handler handler) {
 }
 
 } // namespace
+
+// The window's commands, in the action list's order: each one's action, the component that holds
+// it (none for a command that only its name finds), and its handler (none for a standard edit
+// action, which StandardEditActions runs). A command with no category is a menu's own item,
+// outside the action list. A new command is a row here, its place in a menu below, and its
+// handler.
+const TZirerForm::FormCommand TZirerForm::Commands[] = {
+    {&TZirerForm::EditCopy1,
+     {"EditCopy1", "編集", "コピー(&C)", "コピー", 0, QKeySequence(Qt::CTRL | Qt::Key_C)},
+     nullptr},
+    {&TZirerForm::EditCut1,
+     {"EditCut1", "編集", "切り取り(&T)", "切り取り", 1, QKeySequence(Qt::CTRL | Qt::Key_X)},
+     nullptr},
+    {&TZirerForm::EditDelete1,
+     {"EditDelete1", "編集", "削除(&D)", nullptr, 2, QKeySequence(Qt::Key_Delete)},
+     nullptr},
+    {&TZirerForm::EditPaste1,
+     {"EditPaste1", "編集", "貼り付け(&P)", "貼り付け", 3, QKeySequence(Qt::CTRL | Qt::Key_V)},
+     nullptr},
+    {&TZirerForm::EditSelectAll1,
+     {"EditSelectAll1", "編集", "すべてを選択(&A)", nullptr, -1,
+      QKeySequence(Qt::CTRL | Qt::Key_A)},
+     nullptr},
+    // The menu shows the key everyone knows; Alt+Backspace undoes as ever.
+    {&TZirerForm::EditUndo1,
+     {"EditUndo1",
+      "編集",
+      "元に戻す(&U)",
+      nullptr,
+      4,
+      QKeySequence(Qt::CTRL | Qt::Key_Z),
+      {QKeySequence(Qt::ALT | Qt::Key_Backspace)}},
+     nullptr},
+    {&TZirerForm::EditRedo1,
+     {"EditRedo1",
+      "編集",
+      "やり直し(&R)",
+      nullptr,
+      -1,
+      QKeySequence(Qt::CTRL | Qt::Key_Y),
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}},
+     nullptr},
+    {&TZirerForm::VerInfo,
+     {"VerInfo", "ヘルプ", "バージョン情報(&A)", nullptr, -1, QKeySequence()},
+     &TZirerForm::VerInfoExecute},
+    {&TZirerForm::Exit,
+     {"Exit", "ファイル", "終了(&X)", nullptr, -1, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+     &TZirerForm::ExitExecute},
+    {&TZirerForm::SaveFileAs,
+     {"SaveFileAs", "ファイル", "名前をつけて保存(&A)", nullptr, -1,
+      QKeySequence(Qt::CTRL | Qt::Key_S)},
+     &TZirerForm::SaveFileAsExecute},
+    {&TZirerForm::FollowReferral1,
+     {"FollowReferral1", "編集", "照会先に問い合わせる(&J)", nullptr, -1,
+      QKeySequence(Qt::CTRL | Qt::Key_J)},
+     &TZirerForm::FollowReferral1Execute},
+    {&TZirerForm::PreviousReply1,
+     {"PreviousReply1", "編集", "前の応答(&B)", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Up)},
+     &TZirerForm::PreviousReply1Execute},
+    {&TZirerForm::NextReply1,
+     {"NextReply1", "編集", "次の応答(&N)", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Down)},
+     &TZirerForm::NextReply1Execute},
+    {&TZirerForm::Find1,
+     {"Find1", "編集", "検索(&F)...", nullptr, -1, QKeySequence(Qt::CTRL | Qt::Key_F)},
+     &TZirerForm::Find1Execute},
+    {&TZirerForm::Clear1,
+     {"Clear1", "編集", "クリア(&L)", nullptr, 8, QKeySequence()},
+     &TZirerForm::ToolButton13Click},
+    // Ctrl++ as typed on a US keyboard (Shift and "=") and on a Japanese one (";"), and on the
+    // keypad.
+    {&TZirerForm::ZoomIn1,
+     {"ZoomIn1",
+      "編集",
+      "拡大(&I)",
+      nullptr,
+      -1,
+      QKeySequence(Qt::CTRL | Qt::Key_Plus),
+      {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Semicolon),
+       QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)}},
+     &TZirerForm::ZoomIn1Execute},
+    {&TZirerForm::ZoomOut1,
+     {"ZoomOut1",
+      "編集",
+      "縮小(&M)",
+      nullptr,
+      -1,
+      QKeySequence(Qt::CTRL | Qt::Key_Minus),
+      {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)}},
+     &TZirerForm::ZoomOut1Execute},
+    {&TZirerForm::ZoomReset1,
+     {"ZoomReset1", "編集", "元の大きさ(&Z)", nullptr, -1, QKeySequence(Qt::CTRL | Qt::Key_0)},
+     &TZirerForm::ZoomReset1Execute},
+    // Out of the pane, where the focus starts, to the query box: the keys of a browser's
+    // address bar.
+    {&TZirerForm::FocusQuery1,
+     {"FocusQuery1",
+      "編集",
+      "検索データへ移動(&G)",
+      nullptr,
+      -1,
+      QKeySequence(Qt::CTRL | Qt::Key_L),
+      {QKeySequence(Qt::Key_F6), QKeySequence(Qt::ALT | Qt::Key_D)}},
+     &TZirerForm::FocusQuery1Execute},
+    {&TZirerForm::AddServer1,
+     {"AddServer1", "サーバー", "サーバー追加(&A)", nullptr, 6, QKeySequence()},
+     &TZirerForm::ToolButton1Click},
+    {&TZirerForm::DeleteServer1,
+     {"DeleteServer1", "サーバー", "サーバー削除(&D)", nullptr, 2, QKeySequence()},
+     &TZirerForm::ToolButton2Click},
+    {&TZirerForm::F1,
+     {"F1", nullptr, "フォント変更(&O)...", nullptr, -1, QKeySequence()},
+     &TZirerForm::F1Click},
+};
+
+// The menus' items from the top: a command by its name, or a separator and its component. Every
+// command is in one, with its keys; no two items of a menu share a letter.
+const TZirerForm::FormMenu TZirerForm::Menus[] = {
+    {&TZirerForm::File1,
+     "File1",
+     "ファイル(&F)",
+     {{"SaveFileAs"}, {"N1", &TZirerForm::N1}, {"Exit"}}},
+    {&TZirerForm::Edit1,
+     "Edit1",
+     "編集(&E)",
+     {{"EditUndo1"},
+      {"EditRedo1"},
+      {"N5", &TZirerForm::N5},
+      {"EditCut1"},
+      {"EditCopy1"},
+      {"EditPaste1"},
+      {"EditDelete1"},
+      {"EditSelectAll1"},
+      {"Clear1"},
+      {"N2", &TZirerForm::N2},
+      {"F1"},
+      {"ZoomIn1"},
+      {"ZoomOut1"},
+      {"ZoomReset1"},
+      {"N3", &TZirerForm::N3},
+      {"FollowReferral1"},
+      {"PreviousReply1"},
+      {"NextReply1"},
+      {"N4", &TZirerForm::N4},
+      {"Find1"},
+      {"FocusQuery1"}}},
+    {&TZirerForm::Server1, "Server1", "サーバー(&S)", {{"AddServer1"}, {"DeleteServer1"}}},
+    {&TZirerForm::Help1, "Help1", "ヘルプ(&H)", {{"VerInfo"}}},
+};
 
 void TZirerForm::buildLayout() {
     RegisterBuiltInPictures();
@@ -199,114 +344,41 @@ void TZirerForm::buildLayout() {
 void TZirerForm::buildActions() {
     AL = new ActionList(*ALIL, this);
     AL->setObjectName(QStringLiteral("AL"));
-    EditCopy1 = AL->add(
-        {"EditCopy1", "編集", "コピー(&C)", "コピー", 0, QKeySequence(Qt::CTRL | Qt::Key_C)});
-    EditCut1 = AL->add(
-        {"EditCut1", "編集", "切り取り(&T)", "切り取り", 1, QKeySequence(Qt::CTRL | Qt::Key_X)});
-    EditDelete1 =
-        AL->add({"EditDelete1", "編集", "削除(&D)", nullptr, 2, QKeySequence(Qt::Key_Delete)});
-    EditPaste1 = AL->add(
-        {"EditPaste1", "編集", "貼り付け(&P)", "貼り付け", 3, QKeySequence(Qt::CTRL | Qt::Key_V)});
-    EditSelectAll1 = AL->add({"EditSelectAll1", "編集", "すべてを選択(&A)", nullptr, -1,
-                              QKeySequence(Qt::CTRL | Qt::Key_A)});
-    // The menu shows the key everyone knows; Alt+Backspace undoes as ever.
-    EditUndo1 = AL->add({"EditUndo1",
-                         "編集",
-                         "元に戻す(&U)",
-                         nullptr,
-                         4,
-                         QKeySequence(Qt::CTRL | Qt::Key_Z),
-                         {QKeySequence(Qt::ALT | Qt::Key_Backspace)}});
-    EditRedo1 = AL->add({"EditRedo1",
-                         "編集",
-                         "やり直し(&R)",
-                         nullptr,
-                         -1,
-                         QKeySequence(Qt::CTRL | Qt::Key_Y),
-                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}});
-    VerInfo = AL->add({"VerInfo", "ヘルプ", "バージョン情報(&A)", nullptr, -1, QKeySequence()});
-    Exit =
-        AL->add({"Exit", "ファイル", "終了(&X)", nullptr, -1, QKeySequence(Qt::CTRL | Qt::Key_Q)});
-    SaveFileAs = AL->add({"SaveFileAs", "ファイル", "名前をつけて保存(&A)", nullptr, -1,
-                          QKeySequence(Qt::CTRL | Qt::Key_S)});
-    FollowReferral1 = AL->add({"FollowReferral1", "編集", "照会先に問い合わせる(&J)", nullptr, -1,
-                               QKeySequence(Qt::CTRL | Qt::Key_J)});
-    PreviousReply1 = AL->add({"PreviousReply1", "編集", "前の応答(&B)", nullptr, -1,
-                              QKeySequence(Qt::ALT | Qt::Key_Up)});
-    NextReply1 = AL->add(
-        {"NextReply1", "編集", "次の応答(&N)", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Down)});
-    Find1 =
-        AL->add({"Find1", "編集", "検索(&F)...", nullptr, -1, QKeySequence(Qt::CTRL | Qt::Key_F)});
-    Clear1 = AL->add({"Clear1", "編集", "クリア(&L)", nullptr, 8, QKeySequence()});
-    // Ctrl++ as typed on a US keyboard (Shift and "=") and on a Japanese one (";"), and on
-    // the keypad.
-    ZoomIn1 = AL->add(
-        {"ZoomIn1",
-         "編集",
-         "拡大(&I)",
-         nullptr,
-         -1,
-         QKeySequence(Qt::CTRL | Qt::Key_Plus),
-         {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Semicolon),
-          QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)}});
-    ZoomOut1 = AL->add({"ZoomOut1",
-                        "編集",
-                        "縮小(&M)",
-                        nullptr,
-                        -1,
-                        QKeySequence(Qt::CTRL | Qt::Key_Minus),
-                        {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)}});
-    ZoomReset1 = AL->add(
-        {"ZoomReset1", "編集", "元の大きさ(&Z)", nullptr, -1, QKeySequence(Qt::CTRL | Qt::Key_0)});
-    // Out of the pane, where the focus starts, to the query box: the keys of a browser's
-    // address bar.
-    FocusQuery1 = AL->add({"FocusQuery1",
-                           "編集",
-                           "検索データへ移動(&G)",
-                           nullptr,
-                           -1,
-                           QKeySequence(Qt::CTRL | Qt::Key_L),
-                           {QKeySequence(Qt::Key_F6), QKeySequence(Qt::ALT | Qt::Key_D)}});
-    AddServer1 =
-        AL->add({"AddServer1", "サーバー", "サーバー追加(&A)", nullptr, 6, QKeySequence()});
-    DeleteServer1 =
-        AL->add({"DeleteServer1", "サーバー", "サーバー削除(&D)", nullptr, 2, QKeySequence()});
+    for (const FormCommand& command : Commands) {
+        QAction* action = nullptr;
+        if (command.settings.category != nullptr) {
+            action = AL->add(command.settings);
+        } else {
+            action = new QAction(U(command.settings.caption), this);
+            action->setObjectName(U(command.settings.name));
+        }
+        if (command.component != nullptr) {
+            this->*command.component = action;
+        }
+        if (command.handler != nullptr) {
+            connect(
+                action, &QAction::triggered, this,
+                Guarded([this, action, handler = command.handler] { (this->*handler)(action); }));
+        }
+    }
 }
 
 void TZirerForm::buildMenus() {
-    // The menus are not on a menu bar: they drop down from the buttons of ToolBar3. Every
-    // command is in one, with its key; no two items of a menu share a letter.
-    File1 = new QMenu(U("ファイル(&F)"), this);
-    File1->setObjectName(QStringLiteral("File1"));
-    File1->addAction(SaveFileAs);
-    N1 = File1->addSeparator();
-    N1->setObjectName(QStringLiteral("N1"));
-    File1->addAction(Exit);
-
-    Edit1 = new QMenu(U("編集(&E)"), this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->addActions({EditUndo1, EditRedo1});
-    Edit1->addSeparator();
-    Edit1->addActions({EditCut1, EditCopy1, EditPaste1, EditDelete1, EditSelectAll1, Clear1});
-    N2 = Edit1->addSeparator();
-    N2->setObjectName(QStringLiteral("N2"));
-    F1 = Edit1->addAction(U("フォント変更(&O)..."));
-    F1->setObjectName(QStringLiteral("F1"));
-    Edit1->addActions({ZoomIn1, ZoomOut1, ZoomReset1});
-    N3 = Edit1->addSeparator();
-    N3->setObjectName(QStringLiteral("N3"));
-    Edit1->addActions({FollowReferral1, PreviousReply1, NextReply1});
-    N4 = Edit1->addSeparator();
-    N4->setObjectName(QStringLiteral("N4"));
-    Edit1->addActions({Find1, FocusQuery1});
-
-    Server1 = new QMenu(U("サーバー(&S)"), this);
-    Server1->setObjectName(QStringLiteral("Server1"));
-    Server1->addActions({AddServer1, DeleteServer1});
-
-    Help1 = new QMenu(U("ヘルプ(&H)"), this);
-    Help1->setObjectName(QStringLiteral("Help1"));
-    Help1->addAction(VerInfo);
+    // The menus are not on a menu bar: they drop down from the buttons of ToolBar3.
+    for (const FormMenu& layout : Menus) {
+        auto* menu = new QMenu(U(layout.title), this);
+        menu->setObjectName(U(layout.name));
+        this->*layout.component = menu;
+        for (const MenuItem& item : layout.items) {
+            if (item.separator != nullptr) {
+                QAction* separator = menu->addSeparator();
+                separator->setObjectName(U(item.name));
+                this->*item.separator = separator;
+            } else {
+                menu->addAction(findChild<QAction*>(U(item.name)));
+            }
+        }
+    }
 }
 
 void TZirerForm::buildControlBar() {
@@ -390,11 +462,6 @@ void TZirerForm::buildControlBar() {
 }
 
 void TZirerForm::bindHandlers() {
-    connect(VerInfo, &QAction::triggered, this, Guarded([this] { VerInfoExecute(VerInfo); }));
-    connect(Exit, &QAction::triggered, this, Guarded([this] { ExitExecute(Exit); }));
-    connect(SaveFileAs, &QAction::triggered, this,
-            Guarded([this] { SaveFileAsExecute(SaveFileAs); }));
-    connect(F1, &QAction::triggered, this, Guarded([this] { F1Click(F1); }));
     connect(ToolButton1, &QToolButton::clicked, this,
             Guarded([this] { ToolButton1Click(ToolButton1); }));
     connect(ToolButton2, &QToolButton::clicked, this,
@@ -404,25 +471,6 @@ void TZirerForm::bindHandlers() {
     connect(CMark, &LogoImage::clicked, this, Guarded([this] { CMarkClick(CMark); }));
     connect(Info, &OutputPane::linkActivated, this,
             [this](const Referral& link) { GuardEvent([&] { InfoLinkActivated(Info, link); }); });
-    connect(FollowReferral1, &QAction::triggered, this,
-            Guarded([this] { FollowReferral1Execute(FollowReferral1); }));
-    connect(PreviousReply1, &QAction::triggered, this,
-            Guarded([this] { PreviousReply1Execute(PreviousReply1); }));
-    connect(NextReply1, &QAction::triggered, this,
-            Guarded([this] { NextReply1Execute(NextReply1); }));
-    connect(Find1, &QAction::triggered, this, Guarded([this] { Find1Execute(Find1); }));
-    connect(Clear1, &QAction::triggered, this, Guarded([this] { ToolButton13Click(Clear1); }));
-    connect(AddServer1, &QAction::triggered, this,
-            Guarded([this] { ToolButton1Click(AddServer1); }));
-    connect(DeleteServer1, &QAction::triggered, this,
-            Guarded([this] { ToolButton2Click(DeleteServer1); }));
-    connect(FocusQuery1, &QAction::triggered, this,
-            Guarded([this] { FocusQuery1Execute(FocusQuery1); }));
-    connect(ZoomIn1, &QAction::triggered, this, Guarded([this] { ZoomIn1Execute(ZoomIn1); }));
-    connect(ZoomOut1, &QAction::triggered, this, Guarded([this] { ZoomOut1Execute(ZoomOut1); }));
-    connect(ZoomReset1, &QAction::triggered, this,
-            Guarded([this] { ZoomReset1Execute(ZoomReset1); }));
-    Info->viewport()->installEventFilter(this);
     find_ = std::make_unique<FindInPane>(*Info, *FindBar1);
     // F3 and Shift+F3 go on finding while the pane has the focus; in the bar they are its own.
     auto* findNext =
@@ -434,6 +482,7 @@ void TZirerForm::bindHandlers() {
     stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stopKey_, &QShortcut::activated, this, Guarded([this] { StopQueryExecute(stopKey_); }));
     InputData->installEventFilter(this);
+    Info->viewport()->installEventFilter(this);
     ServerList->installEventFilter(this);
     ServerList->lineEdit()->installEventFilter(this);
     for (QToolButton* button : {ToolButton4, ToolButton5, ToolButton6, ToolButton7}) {

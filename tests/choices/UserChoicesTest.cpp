@@ -1,6 +1,6 @@
 #include "choices/UserChoicesFile.h"
 
-#include "tests/servers/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

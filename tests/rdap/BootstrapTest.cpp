@@ -1,6 +1,6 @@
 #include "rdap/BootstrapSet.h"
 #include "rdap/RdapError.h"
-#include "tests/servers/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // reach the pane, Escape stops a slow answer with "中断しました", a 404 reads as no data, and a
 // host name still goes to port 43's exchange.
 
-#include "../rdapnet/LoopbackRdapService.h"
+#include "tests/support/LoopbackRdapService.h"
 
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/QtTestRun.h"

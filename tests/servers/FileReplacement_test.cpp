@@ -2,7 +2,7 @@
 // (nothing of its own, and the earlier content whole) and what a success keeps of the target.
 #include "servers/FileReplacement.h"
 
-#include "tests/servers/TestFiles.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/ThrownMessage.h"
 #include "text/Exceptions.h"
 

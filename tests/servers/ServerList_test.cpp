@@ -1,7 +1,7 @@
 #include "servers/ServerList.h"
 
 #include "servers/TextListFile.h"
-#include "tests/servers/TestFiles.h"
+#include "tests/support/TestFiles.h"
 #include "text/Exceptions.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "servers/TextListFile.h"
 
-#include "tests/servers/TestFiles.h"
+#include "tests/support/TestFiles.h"
 #include "text/Exceptions.h"
 
 #include <gtest/gtest.h>

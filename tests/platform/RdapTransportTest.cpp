@@ -1,4 +1,4 @@
-#include "LoopbackRdapService.h"
+#include "tests/support/LoopbackRdapService.h"
 
 #include "platform/BootstrapRefresh.h"
 #include "platform/RdapTransport.h"

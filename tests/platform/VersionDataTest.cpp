@@ -2,7 +2,7 @@
 // the same data as the real executable, built by the same CMake function.
 #include "platform/VersionInfoData.h"
 #include "platform/VersionInfoElf.h"
-#include "tests/about/VersionBlob.h"
+#include "tests/platform/VersionBlob.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -66,9 +66,7 @@ void WhoisOverSocketTest::replyInSmallPiecesReachesThePane() {
     WhoisExchange exchange(window, socket);
     socket.setEvents(&exchange);
 
-    char key = 13;
-    exchange.InputDataKeyPress(key);
-    QCOMPARE(key, char(0));
+    exchange.start();
     QTRY_VERIFY_WITH_TIMEOUT(window.statuses.size() == 3, Patience);
 
     QCOMPARE(
@@ -93,7 +91,7 @@ void WhoisOverSocketTest::refusedConnectionShowsTheErrorNumber() {
     WhoisExchange exchange(window, socket);
     socket.setEvents(&exchange);
 
-    exchange.ToolButton11Click();
+    exchange.start();
     QTRY_VERIFY_WITH_TIMEOUT(window.statuses.size() == 2, Patience);
     QTest::qWait(50);
     QCOMPARE(window.statuses,
