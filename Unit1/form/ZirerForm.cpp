@@ -5,7 +5,9 @@
 #include "Unit1/form/FontCommand.h"
 #include "Unit1/form/PaneFont.h"
 #include "Unit1/form/QueryRecall.h"
+#include "Unit1/form/ReplyMarks.h"
 #include "Unit1/form/SaveOutput.h"
+#include "Unit1/form/ServerLinks.h"
 #include "Unit1/pane/OutputPane.h"
 #include "Unit2/AboutForm.h"
 #include "choices/UserChoicesFile.h"
@@ -258,19 +260,23 @@ void TZirerForm::StopQueryExecute(QObject* /*Sender*/) {
 
 void TZirerForm::FollowReferral1Execute(QObject* /*Sender*/) {
     const std::optional<PaneReferral> found =
-        LastReferral(Info->bytes(), Info->replyStarts().newest().value_or(0), FindServerLink);
+        LastReferral(Info->bytes(), replyMarks_->starts().newest().value_or(0), FindServerLink);
     if (!found) {
         setStatusText("照会先が見つかりません");
     } else {
-        InfoLinkActivated(Info, found->referral);
+        followReferral(found->referral);
     }
 }
 
-void TZirerForm::InfoLinkActivated(QObject* /*Sender*/, const Referral& link) {
-    if (link.followable()) {
-        FollowServer(link.host);
+void TZirerForm::InfoLinkActivated(QObject* /*Sender*/, const PaneLink& link) {
+    followReferral(ServerOfLink(link));
+}
+
+void TZirerForm::followReferral(const Referral& server) {
+    if (server.followable()) {
+        FollowServer(server.host);
     } else {
-        setStatusText(link.refusalText());
+        setStatusText(server.refusalText());
     }
 }
 
@@ -280,11 +286,11 @@ void TZirerForm::FollowServer(const Text& host) {
 }
 
 void TZirerForm::PreviousReply1Execute(QObject* /*Sender*/) {
-    moveToReply(Info->replyStarts().before(static_cast<std::size_t>(Info->caret().line)));
+    moveToReply(replyMarks_->starts().before(static_cast<std::size_t>(Info->caret().line)));
 }
 
 void TZirerForm::NextReply1Execute(QObject* /*Sender*/) {
-    moveToReply(Info->replyStarts().after(static_cast<std::size_t>(Info->caret().line)));
+    moveToReply(replyMarks_->starts().after(static_cast<std::size_t>(Info->caret().line)));
 }
 
 void TZirerForm::Find1Execute(QObject* /*Sender*/) {
@@ -351,7 +357,7 @@ void TZirerForm::appendLines(const std::vector<Text>& lines) {
 
 void TZirerForm::querySent(const Text& query) {
     choices_.server = askedServer_;
-    Info->markReplyStart();
+    replyMarks_->markNextReply();
     InputDataRecall->recordSent(query);
 }
 

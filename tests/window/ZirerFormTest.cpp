@@ -442,7 +442,7 @@ void ZirerFormTest::everyMenuCommandRunsByItsKeys() {
         QTest::keyClick(w->Info, Qt::Key_Q);
         QTest::keyClick(w->Info, Qt::Key_Home);
         QTest::keyClick(w->Info, Qt::Key_W);
-        w->Info->undo();
+        w->Info->run(EditCommand::Undo);
         w->Info->select({0, 0}, {0, 3});
         QGuiApplication::clipboard()->setText(QStringLiteral("x"));
     };
