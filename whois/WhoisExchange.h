@@ -36,8 +36,9 @@ class WhoisExchange : public SocketEvents {
 
   private:
     void showStatus(const std::string& utf8);
-    // Shows the bytes after the reply's last LF as its last line; the buffer is then empty.
-    void endReply();
+    // Shows the bytes after the reply's last LF as its last line; the buffer is then empty. A
+    // reply under way ends `how`.
+    void endReply(ReplyEnd how);
 
     ExchangeWindow& window_;
     ClientSocketApi& socket_;
@@ -48,6 +49,8 @@ class WhoisExchange : public SocketEvents {
     // Set once the exchange has shown an error: nothing it shows later may make the failure
     // look like a complete reply.
     bool errorShown_ = false;
+    // From the query line's going out until its reply ends.
+    bool replyRunning_ = false;
 };
 
 } // namespace brenmar

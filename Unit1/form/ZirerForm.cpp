@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTime>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -204,7 +205,7 @@ void TZirerForm::InputDataKeyPress(QObject* /*Sender*/, char& Key) {
 
 void TZirerForm::StartQuery() {
     InputDataRecall->queryStarted();
-    SbDetail->clear();
+    showDetail({});
     askedServer_ = serverText();
     dispatch_->start();
 }
@@ -357,8 +358,31 @@ void TZirerForm::appendLines(const std::vector<Text>& lines) {
 
 void TZirerForm::querySent(const Text& query) {
     choices_.server = askedServer_;
-    replyMarks_->markNextReply();
+    // The server as the box named it and, for a whois server, the address and port reached.
+    const Text address = CS->remoteAddress();
+    ReplyHeader header;
+    header.server = Cp932ToUnicode(askedServer_).text.toStdString();
+    header.reachedAt =
+        address.empty() ? std::string() : address + ":" + std::to_string(WhoisExchange::WhoisPort);
+    header.query = Cp932ToUnicode(query).text.toStdString();
+    header.sentAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
+    // The reply is read from its start: its first line at the view's top as it arrives.
+    Info->holdNextLineAtTop();
+    replyMarks_->markNextReply(header);
     InputDataRecall->recordSent(query);
+}
+
+void TZirerForm::replyEnded(ReplyEnd how) {
+    if (const std::optional<QString> header = replyMarks_->newestEnded(how)) {
+        showDetail(*header);
+    }
+}
+
+void TZirerForm::showDetail(const QString& text) {
+    SbDetail->setText(text);
+    SbDetail->setToolTip(text);
+    // Named by its text, so that a screen reader hears each new one as it does the status.
+    SbDetail->setAccessibleName(text.isEmpty() ? QString::fromUtf8("詳細") : text);
 }
 
 bool TZirerForm::event(QEvent* event) {

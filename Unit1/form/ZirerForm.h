@@ -213,6 +213,9 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     void setStatusText(const std::string& utf8) override;
     void appendLines(const std::vector<Text>& lines) override;
     void querySent(const Text& query) override;
+    void replyEnded(ReplyEnd how) override;
+    // What the detail field beside the status says; a screen reader hears it as its name.
+    void showDetail(const QString& text);
 
     // Escape while the window is active; a menu or dialog that is open takes its own Escape.
     QShortcut* stopKey_ = nullptr;

@@ -320,11 +320,17 @@ void TZirerForm::buildLayout() {
     SbDetail = new QLabel;
     SbDetail->setObjectName(QStringLiteral("SbDetail"));
     SbDetail->setTextFormat(Qt::PlainText);
-    Sb->addPermanentWidget(SbDetail);
+    // The status text and the detail share the bar half and half; a long detail is cut, never
+    // widening the window (its tooltip has it whole).
+    SbDetail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* statusRoom = new QWidget;
+    statusRoom->setObjectName(QStringLiteral("SbStatusRoom"));
+    Sb->addWidget(statusRoom, 1);
+    Sb->addPermanentWidget(SbDetail, 1);
     setStatusBar(Sb);
 
     CS->setObjectName(QStringLiteral("CS"));
-    connect(CS, &ClientSocket::errorDescribed, SbDetail, &QLabel::setText);
+    connect(CS, &ClientSocket::errorDescribed, this, &TZirerForm::showDetail);
 
     resize(ClientSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -202,6 +202,51 @@ OutputPane::Position OutputPane::positionAt(const QPoint& viewportPoint) const {
     return caret_.positionOf(caret_.offsetOf(scroll_.placeAt(viewportPoint)));
 }
 
+void OutputPane::setLineBands(PaneBandFinder finder) {
+    bandText_ = finder;
+    layout_.setBandFinder(std::move(finder));
+    updateScrollRange();
+    viewport()->update();
+}
+
+void OutputPane::bandChanged(std::size_t line) {
+    if (line < store_.lineCount()) {
+        layout_.forgetLine(line);
+    }
+    updateScrollRange();
+    viewport()->update();
+}
+
+void OutputPane::holdNextLineAtTop() {
+    const TextView text = store_.bytes();
+    const bool endsOpen = !text.empty() && !text.ends_with("\r\n");
+    const std::size_t line = endsOpen ? store_.lineCount() : store_.lineCount() - 1;
+    setSelection(store_.size(), store_.size());
+    held_ = HeldLine{line, store_.size(), std::nullopt};
+    keepHeldLine();
+}
+
+void OutputPane::keepHeldLine() {
+    if (!held_) {
+        return;
+    }
+    if (hasSelection() || caret_.offset() != held_->caret ||
+        (held_->top && scroll_.top().line != *held_->top)) {
+        held_.reset(); // the user moved: their place holds
+        return;
+    }
+    if (held_->line < store_.lineCount()) {
+        const std::size_t start = store_.lineStart(held_->line);
+        if (caret_.offset() != start) {
+            setSelection(start, start);
+            held_->caret = start;
+        }
+        updateScrollRange();
+        scrollTo({held_->line, 0});
+    }
+    held_->top = scroll_.top().line;
+}
+
 void OutputPane::setLinkFinder(PaneLinkFinder finder, const QString& followText) {
     layout_.setLinkFinder(finder);
     linkFollowText_ = followText;
@@ -271,7 +316,10 @@ void OutputPane::refresh() {
     refreshTimer_.stop();
     lastRefresh_.start();
     updateScrollRange();
-    if (scroll_.takeFollowing()) {
+    if (held_) {
+        scroll_.takeFollowing();
+        keepHeldLine();
+    } else if (scroll_.takeFollowing()) {
         ensureCaretVisible();
     }
     viewport()->update();
@@ -299,6 +347,10 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
         }
         const PaneLayout::Line& view = layout_.line(line);
         const int at = static_cast<int>(line);
+        if (view.band > 0 && bandText_) {
+            paintBand(painter, QRect(0, top, viewport()->width(), view.band),
+                      bandText_(line).value_or(QString()));
+        }
         // The link first, then the find's matches, so that the selection (the current
         // match) shows over them.
         QList<QTextLayout::FormatRange> selected;
@@ -332,6 +384,20 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
         }
         return true;
     });
+}
+
+// A band stands apart from the text: the tooltip's colours, a rule above it, its text cut short
+// rather than wrapped.
+void OutputPane::paintBand(QPainter& painter, const QRect& band, const QString& text) const {
+    painter.save();
+    painter.fillRect(band.adjusted(0, 1, 0, -1), palette().toolTipBase());
+    painter.setPen(palette().mid().color());
+    painter.drawLine(band.topLeft(), band.topRight());
+    painter.setPen(palette().toolTipText().color());
+    const QRect room = band.adjusted(Margin + 2, 0, -Margin, 0);
+    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                     fontMetrics().elidedText(text, Qt::ElideRight, room.width()));
+    painter.restore();
 }
 
 void OutputPane::resizeEvent(QResizeEvent* event) {
@@ -480,12 +546,15 @@ void OutputPane::storeChanging(std::size_t from, std::size_t to) {
 }
 
 void OutputPane::storeChanged(const PaneChange& change) {
+    if (change.cause == PaneChange::Cause::Set) {
+        held_.reset();
+    }
     layout_.forget(change);
     characters_.update(change);
     if (change.cause == PaneChange::Cause::Arrived) {
         // A caret the user left at the end stays at the end; arriving lines are put on screen
         // once a frame.
-        if (!caret_.hasSelection() && caret_.offset() == change.from) {
+        if (!held_ && !caret_.hasSelection() && caret_.offset() == change.from) {
             caret_.place(store_.size(), store_.size());
         }
         if (!refreshTimer_.isActive()) {
