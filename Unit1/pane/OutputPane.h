@@ -16,12 +16,10 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
-#include <QMimeData>
 #include <QPoint>
 #include <QTextLayout>
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <vector>
 
