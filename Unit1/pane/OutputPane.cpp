@@ -742,14 +742,10 @@ void OutputPane::startDrag() {
     mouse_.dragStarted(caret_.selected());
     auto* drag = new QDrag(this);
     drag->setMimeData(SelectionDataOf(store_, caret_, LongestShownLine).release());
-    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-    const QObject* target = drag->target();
-    const std::optional<ByteRange> dragged = mouse_.dragged();
+    // Into another widget or program a drag copies, so that nothing leaves the reply by
+    // accident; only a drop within the pane moves, and that drop does the moving itself.
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     mouse_.dragEnded();
-    if (action == Qt::MoveAction && target != this && target != viewport() && dragged &&
-        dragged->to <= store_.size()) {
-        edits_.replace(*dragged, {}, Merge::No);
-    }
 }
 
 void OutputPane::dragEnterEvent(QDragEnterEvent* event) {
