@@ -47,11 +47,15 @@ std::optional<QString> ReplyMarks::bandAt(std::size_t line) const {
     return QString::fromStdString(FormatReplyHeader(header->second));
 }
 
+void ReplyMarks::forget() {
+    starts_.clear();
+    headers_.clear();
+    arriving_.reset();
+}
+
 void ReplyMarks::paneChanged(const PaneChange& change) {
     if (change.cause == PaneChange::Cause::Set) {
-        starts_.clear();
-        headers_.clear();
-        arriving_.reset();
+        forget();
     } else if (change.cause != PaneChange::Cause::Arrived) {
         starts_.splice(change.firstLine, change.linesRemoved, change.linesInserted);
         // Later replies win a line that two come to share, as their marks do.

@@ -31,6 +31,8 @@ class ReplyMarks : public QObject {
     // what the header now says is returned. None when no reply is under way.
     std::optional<QString> newestEnded(ReplyEnd how);
     const ReplyStarts& starts() const { return starts_; }
+    // Clear: no reply is left in the pane.
+    void forget();
     // The header's text on the line a reply begins at.
     std::optional<QString> bandAt(std::size_t line) const;
 

@@ -248,7 +248,11 @@ void TZirerForm::F1Click(QObject* /*Sender*/) {
 }
 
 void TZirerForm::ToolButton13Click(QObject* /*Sender*/) {
-    Info->setText({});
+    // One step to undo, so that Ctrl+Z gives the whole pane back byte for byte; where the
+    // replies began is forgotten.
+    Info->run(EditCommand::SelectAll);
+    Info->run(EditCommand::Delete);
+    replyMarks_->forget();
 }
 
 void TZirerForm::CMarkClick(QObject* /*Sender*/) {
