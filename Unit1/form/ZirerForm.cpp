@@ -383,16 +383,27 @@ void TZirerForm::replyEnded(ReplyEnd how) {
 }
 
 void TZirerForm::showDetail(const QString& text) {
-    SbDetail->setText(text);
+    detail_ = text;
+    fitDetail();
     SbDetail->setToolTip(text);
     // Named by its text, so that a screen reader hears each new one as it does the status.
     SbDetail->setAccessibleName(text.isEmpty() ? QString::fromUtf8("詳細") : text);
+}
+
+// The detail takes at most half the bar, cut short with "…", so that the status text beside it
+// stays in view and the window never widens for it; its tooltip has it whole.
+void TZirerForm::fitDetail() {
+    SbDetail->setText(SbDetail->fontMetrics().elidedText(detail_, Qt::ElideRight,
+                                                         std::max(0, Sb->width() / 2 - 8)));
 }
 
 bool TZirerForm::event(QEvent* event) {
     // The status bar shows the exchange's texts only, never the hints of menus and buttons.
     if (event->type() == QEvent::StatusTip) {
         return true;
+    }
+    if (event->type() == QEvent::Resize) {
+        fitDetail();
     }
     return QMainWindow::event(event);
 }

@@ -216,6 +216,7 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     void replyEnded(ReplyEnd how) override;
     // What the detail field beside the status says; a screen reader hears it as its name.
     void showDetail(const QString& text);
+    void fitDetail();
 
     // Escape while the window is active; a menu or dialog that is open takes its own Escape.
     QShortcut* stopKey_ = nullptr;
@@ -238,6 +239,8 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     QFont paneFont_;
     // What the wheel turned with Ctrl by less than a notch.
     int zoomWheel_ = 0;
+    // The detail beside the status, whole.
+    QString detail_;
     // The server box's text when the newest query started.
     Text askedServer_;
 };

@@ -320,13 +320,7 @@ void TZirerForm::buildLayout() {
     SbDetail = new QLabel;
     SbDetail->setObjectName(QStringLiteral("SbDetail"));
     SbDetail->setTextFormat(Qt::PlainText);
-    // The status text and the detail share the bar half and half; a long detail is cut, never
-    // widening the window (its tooltip has it whole).
-    SbDetail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* statusRoom = new QWidget;
-    statusRoom->setObjectName(QStringLiteral("SbStatusRoom"));
-    Sb->addWidget(statusRoom, 1);
-    Sb->addPermanentWidget(SbDetail, 1);
+    Sb->addPermanentWidget(SbDetail);
     setStatusBar(Sb);
 
     CS->setObjectName(QStringLiteral("CS"));

@@ -166,8 +166,9 @@ void ServerFaultTest::refusedConnection() {
     report("refused", statuses, answerer.shown);
     QCOMPARE(statuses.texts, QStringList({Lookup, ErrorStatus(10061)}));
     // Beside the status, in plain words with the server as typed and the port.
-    QCOMPARE(w_->SbDetail->text(), Latin1(refusing.address()) +
-                                       U(" のポート 43 に接続できません（接続を拒否されました）"));
+    QCOMPARE(w_->SbDetail->toolTip(),
+             Latin1(refusing.address()) +
+                 U(" のポート 43 に接続できません（接続を拒否されました）"));
     QVERIFY(!answerer.shown.shown);
     QCOMPARE(w_->Info->text(), model_.text());
     followUpQuery();
@@ -182,7 +183,7 @@ void ServerFaultTest::nameThatDoesNotResolve() {
     QVERIFY(QTest::qWaitFor([&] { return answerer.shown.shown; }, 10000));
     report("unresolvable", statuses, answerer.shown);
     QCOMPARE(statuses.texts, QStringList({Lookup, Disconnected}));
-    QCOMPARE(w_->SbDetail->text(), unknown + U(" が見つかりません"));
+    QCOMPARE(w_->SbDetail->toolTip(), unknown + U(" が見つかりません"));
     QVERIFY2(answerer.shown.text.startsWith(
                  unknown + U(" が見つかりません\n'ASync Lookup' API でWindows ソケットエラー: ")) &&
                  answerer.shown.text.endsWith(QStringLiteral(" (11001)")),

@@ -110,10 +110,10 @@ void ReplyViewTest::theHeaderSaysWhoAnsweredAndHowItEnded() {
     auto w = ShownWindow();
     AskServer(*w, Latin1(whole.address()));
     QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), U("Disconneted"), Patience);
-    QVERIFY2(HeaderOf(whole).match(w->SbDetail->text()).hasMatch(),
-             qPrintable(w->SbDetail->text()));
-    // A screen reader hears it as the field's name.
-    QCOMPARE(w->SbDetail->accessibleName(), w->SbDetail->text());
+    QVERIFY2(HeaderOf(whole).match(w->SbDetail->toolTip()).hasMatch(),
+             qPrintable(w->SbDetail->toolTip()));
+    // A screen reader hears it whole as the field's name; the field shows what fits.
+    QCOMPARE(w->SbDetail->accessibleName(), w->SbDetail->toolTip());
     // Save writes the bytes alone, no header among them: each line with its CR, as sent.
     Text expected = "BrenmarWhois\r\n";
     for (int i = 0; i < 40; ++i) {
@@ -123,11 +123,11 @@ void ReplyViewTest::theHeaderSaysWhoAnsweredAndHowItEnded() {
 
     AskServer(*w, Latin1(stopped.address()));
     QTRY_VERIFY_WITH_TIMEOUT(PaneHolds(*w, "part"), Patience);
-    QCOMPARE(w->SbDetail->text(), QString()); // the new query's own comes when it ends
+    QCOMPARE(w->SbDetail->toolTip(), QString()); // the new query's own comes when it ends
     QTest::keyClick(w->InputData, Qt::Key_Escape);
     QCOMPARE(w->Sb->currentMessage(), U("中断しました"));
-    QVERIFY2(HeaderOf(stopped, U(" · 中断しました")).match(w->SbDetail->text()).hasMatch(),
-             qPrintable(w->SbDetail->text()));
+    QVERIFY2(HeaderOf(stopped, U(" · 中断しました")).match(w->SbDetail->toolTip()).hasMatch(),
+             qPrintable(w->SbDetail->toolTip()));
 }
 
 int main(int argc, char** argv) {
