@@ -70,6 +70,7 @@ void RdapExchange::stop() {
         return;
     }
     transport_.abort();
+    window_.replyEnded(ReplyEnd::Stopped);
     window_.setStatusText("中断しました");
 }
 
@@ -84,6 +85,7 @@ void RdapExchange::finished(const RdapResponse& response) {
         std::string_view(response.body.constData(), static_cast<std::size_t>(response.body.size())),
         response.retryAfter.toStdString(), response.error.toStdString());
     appendLines(outcome.lines);
+    window_.replyEnded(response.error.isEmpty() ? ReplyEnd::Complete : ReplyEnd::Failed);
     window_.setStatusText(outcome.status);
     if (!pendingNotice_.isEmpty()) {
         window_.setStatusText(outcome.status + " / " + pendingNotice_.toStdString());
