@@ -73,13 +73,14 @@ void FitDetailColumns(QFileDialog& dialog) {
 
 SaveDialog::SaveDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
 
-bool SaveDialog::execute(const QString& proposedName) {
+bool SaveDialog::execute(const QString& proposedName, bool offerRdapJson) {
     QFileDialog dialog(owner_);
     // Qt's own dialog everywhere, so that it behaves alike on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({TextFilter, Utf8Filter, RdapJsonFilter});
+    dialog.setNameFilters(offerRdapJson ? QStringList{TextFilter, Utf8Filter, RdapJsonFilter}
+                                        : QStringList{TextFilter, Utf8Filter});
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     FitDetailColumns(dialog);
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
@@ -99,9 +100,9 @@ bool SaveDialog::execute(const QString& proposedName) {
     }
     fileName_ = dialog.selectedFiles().constFirst();
     const QString filter = dialog.selectedNameFilter();
-    kind_ = filter == RdapJsonFilter ? Kind::RdapJson
-            : filter == Utf8Filter   ? Kind::PaneUtf8
-                                     : Kind::PaneBytes;
+    kind_ = offerRdapJson && filter == RdapJsonFilter ? Kind::RdapJson
+            : filter == Utf8Filter                    ? Kind::PaneUtf8
+                                                      : Kind::PaneBytes;
     return true;
 }
 

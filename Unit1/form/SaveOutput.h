@@ -30,9 +30,9 @@ QString ProposedSaveName(const QString& query);
 
 // The save dialog of a window: asks for the name of a file to save to, adds the extension "txt"
 // to a name typed without one, asks before an existing file is replaced, and offers the path
-// chosen last when it opens again. It uses Qt's own dialog on every desktop. Three file types:
-// the pane's text (its bytes, the default), the pane's text in UTF-8 with LF line ends, and
-// "RDAP JSON (*.json)", the bytes of the last RDAP answer (extension "json").
+// chosen last when it opens again. It uses Qt's own dialog on every desktop. Its file types:
+// the pane's text (its bytes, the default), the pane's text in UTF-8 with LF line ends, and,
+// where offered, "RDAP JSON (*.json)", the body of the RDAP answer shown (extension "json").
 class SaveDialog : public QObject {
     Q_OBJECT
   public:
@@ -41,9 +41,10 @@ class SaveDialog : public QObject {
     enum class Kind { PaneBytes, PaneUtf8, RdapJson };
 
     // Shows the dialog modally, with `proposedName` (when not empty) in the folder chosen last,
-    // or else the path chosen last. True when the user confirmed a name; `fileName()` is then
-    // the full path chosen. False when the user cancelled.
-    bool execute(const QString& proposedName = {});
+    // or else the path chosen last, and with the type "RDAP JSON" when `offerRdapJson`. True
+    // when the user confirmed a name; `fileName()` is then the full path chosen. False when the
+    // user cancelled.
+    bool execute(const QString& proposedName = {}, bool offerRdapJson = false);
     const QString& fileName() const { return fileName_; }
     // The type the user chose.
     Kind kind() const { return kind_; }

@@ -79,8 +79,9 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     // The selected bytes, [from, to); from == to is the caret with nothing selected.
     PaneCaret::ByteRange selectedBytes() const { return caret_.selected(); }
     // Selects the bytes of a find's match [from, to), the caret at its end, and brings the
-    // caret's row into view; a match in the hidden rest of a long line selects the line's " …".
-    // Assistive technology hears of it as a change of the selection.
+    // caret's row into view; a match in the hidden rest of a long line is selected as its bytes,
+    // which the line's " …" shows. It becomes the X primary selection, and assistive technology
+    // hears of it as a change of the selection.
     void selectMatch(std::size_t from, std::size_t to);
     // Highlights every match of `needle` the pane shows; none with nothing.
     void setFindHighlight(std::optional<FindNeedle> needle);
@@ -99,6 +100,8 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     // Lines show their links, found by `finder` in each shown line's bytes; the context menu
     // over a link follows it by the item `followText`.
     void setLinkFinder(PaneLinkFinder finder, const QString& followText);
+    // The finder's links may have changed: lines are read for them again.
+    void linksChanged();
     // The link under a point of the view, if any.
     std::optional<PaneLink> linkAt(const QPoint& viewportPoint) const;
 

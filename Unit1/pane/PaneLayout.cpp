@@ -35,8 +35,8 @@ const PaneLayout::Line& PaneLayout::line(std::size_t line) const {
     const bool utf8 = store_.shownAsUtf8(line);
     const TextView bytes = store_.line(line);
     view.shown = ShowLine(bytes, utf8, LongestShownLine);
-    if (findLink_ != nullptr && bytes.size() <= LongestShownLine) {
-        view.link = findLink_(bytes);
+    if (findLink_ && bytes.size() <= LongestShownLine) {
+        view.link = findLink_(line, bytes);
         if (view.link) {
             view.linkFrom = view.shown.columnAt(view.link->from);
             view.linkTo = view.shown.columnAt(view.link->to);
@@ -72,7 +72,7 @@ QString PaneLayout::shownLine(std::size_t line) const {
     if (laidOut != lines_.end()) {
         return laidOut->second->shown.text;
     }
-    return ShowLine(store_.line(line), store_.shownAsUtf8(line), LongestShownLine).text;
+    return ShownTextOfLine(store_.line(line), store_.shownAsUtf8(line), LongestShownLine);
 }
 
 void PaneLayout::setBandFinder(PaneBandFinder find) {
@@ -90,7 +90,7 @@ void PaneLayout::setFont(const QFont& font) {
 }
 
 void PaneLayout::setLinkFinder(PaneLinkFinder find) {
-    findLink_ = find;
+    findLink_ = std::move(find);
     forgetAll();
 }
 

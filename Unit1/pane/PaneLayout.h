@@ -112,7 +112,7 @@ class PaneLayout {
     std::function<int()> width_;
     std::function<std::size_t()> caret_;
     QFont font_;
-    PaneLinkFinder findLink_ = nullptr;
+    PaneLinkFinder findLink_;
     PaneBandFinder findBand_;
     QString preedit_;
     QList<QTextLayout::FormatRange> preeditFormats_;
