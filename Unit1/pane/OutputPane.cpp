@@ -113,6 +113,10 @@ QString OutputPane::selectedText() const {
     return SelectedTextOf(store_, caret_);
 }
 
+void OutputPane::clearUndoably() {
+    edits_.clear();
+}
+
 void OutputPane::run(EditCommand command, const QString& typed) {
     switch (command) {
     case EditCommand::Undo:

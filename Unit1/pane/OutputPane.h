@@ -118,6 +118,9 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     // Runs an edit command, whether a key, the context menu or the window's edit actions ask
     // for it; `typed` is the text of EditCommand::Type.
     void run(EditCommand command, const QString& typed = {});
+    // Empties the pane as one step to undo: Ctrl+Z gives every byte back, without a copy of
+    // them being made.
+    void clearUndoably();
     // What the edit commands' enabled rules read of the pane.
     EditState editState(bool clipboardHoldsText) const;
     // Puts `text` in place of the selection, in the caret line's encoding.
