@@ -105,13 +105,4 @@ void TAboutForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TAboutForm::keyPressEvent(QKeyEvent* event) {
-    // There is no cancel button, so Escape does not close the window.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 } // namespace brenmar

@@ -32,7 +32,6 @@ class TAboutForm : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The About window of the running program, set by the start-up.

@@ -16,8 +16,8 @@ class QueryDispatch {
                   const ServerListItems& servers)
         : window_(window), whois_(whois), rdap_(rdap), servers_(servers) {}
 
-    // Starts a query by the server box's text. A query of the other kind still running is
-    // stopped first, so that two answers never mix in the pane.
+    // Starts a query by the server box's text. A query still running, of either kind, is
+    // stopped first ("中断しました", what arrived kept), so that two answers never mix.
     void start();
     // Escape: ends whichever query runs.
     void stop();

@@ -115,6 +115,7 @@ void RdapExchange::stop() {
         return;
     }
     endSilently();
+    window_.replyEnded(ReplyEnd::Stopped);
     window_.setStatusText("中断しました");
 }
 
@@ -215,6 +216,7 @@ void RdapExchange::render(RdapResponse response) {
     auto body = std::make_shared<const std::string>(std::move(response.body));
     // Only an answer that arrived whole is saved: a cut one is not what the server sent.
     rendering_ = response.error.empty() && !body->empty() ? body : nullptr;
+    cutOff_ = !response.error.empty();
     window_.rdapAnswerBegins();
     renderer_.render({response.httpStatus, std::move(body), response.retryAfter, response.error});
 }
@@ -228,6 +230,7 @@ void RdapExchange::answerRendered(const std::string& status, const std::vector<A
     savable_ = std::move(rendering_);
     links_ = links;
     window_.rdapAnswerEnds(links);
+    window_.replyEnded(cutOff_ ? ReplyEnd::Failed : ReplyEnd::Complete);
     if (pendingNotice_.empty()) {
         window_.setStatusText(status);
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/Text.h"
+#include "whois/ReplyHeader.h"
 
 #include <vector>
 
@@ -20,6 +21,9 @@ class ExchangeWindow {
     // The query line went out: `query` is its bytes without the CR LF. The reply's lines come
     // after this.
     virtual void querySent(const Text& query) = 0;
+    // The reply to the query sent last has ended, as a whole, stopped by the user or cut off by
+    // an error; its last line is in the pane.
+    virtual void replyEnded(ReplyEnd how) = 0;
 };
 
 } // namespace brenmar

@@ -18,7 +18,8 @@ class WhoisExchange : public SocketEvents {
 
     WhoisExchange(ExchangeWindow& window, ClientSocketApi& socket);
 
-    // The start request: host from the server text, port 43, activate.
+    // The start request: a query still running is stopped (as by Stop), then host from the
+    // server text, port 43, activate.
     void start();
     // Ends a query that is looking up, connecting or receiving; does nothing when none runs.
     void Stop();
@@ -35,8 +36,9 @@ class WhoisExchange : public SocketEvents {
 
   private:
     void showStatus(const std::string& utf8);
-    // Shows the bytes after the reply's last LF as its last line; the buffer is then empty.
-    void endReply();
+    // Shows the bytes after the reply's last LF as its last line; the buffer is then empty. A
+    // reply under way ends `how`.
+    void endReply(ReplyEnd how);
 
     ExchangeWindow& window_;
     ClientSocketApi& socket_;
@@ -47,6 +49,8 @@ class WhoisExchange : public SocketEvents {
     // Set once the exchange has shown an error: nothing it shows later may make the failure
     // look like a complete reply.
     bool errorShown_ = false;
+    // From the query line's going out until its reply ends.
+    bool replyRunning_ = false;
 };
 
 } // namespace brenmar

@@ -58,10 +58,12 @@ class ReferralEndToEnd(ProgramTestCase):
                 self.assertEqual(second.received, QUERY.encode() + b"\r\n")
                 self.assertEqual(first.connections, 1)
 
-                # The caret goes to the start of the second reply, then of the first. The
-                # second server has closed; a moment later the window has shown its reply.
+                # In the pane the caret waits at the start of the second reply; Alt+Up goes to
+                # the first's. The second server has closed; a moment later the window has shown
+                # its reply.
                 time.sleep(1)
-                self.assertEqual(self.copied(x, "alt+Up", "shift+End"), "domain: second")
+                self.assertEqual(self.copied(x, "shift+Tab", "shift+Tab", "shift+End"),
+                                 "domain: second")
                 self.assertEqual(self.copied(x, "alt+Up", "shift+End"),
                                  "ReferralServer: whois://" + second.host)
                 self.assertEqual(self.copied(x, "alt+Down", "shift+End"), "domain: second")
