@@ -30,25 +30,7 @@ trap 'rm -rf "$out"' EXIT
 deb="$(ls "$out"/brenmarwhois_*.deb)"
 echo "package-check: built $(basename "$deb")"
 
-contents="$(dpkg-deb --contents "$deb")"
 id=com.example.brenmar.BrenmarWhois
-for path in ./usr/lib/brenmarwhois/BrenmarWhois "./usr/bin/BrenmarWhois -> ../lib/brenmarwhois/BrenmarWhois" \
-    ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
-    ./usr/share/icons/hicolor/scalable/apps/brenmarwhois.svg \
-    ./usr/share/doc/brenmarwhois/copyright ./usr/share/doc/brenmarwhois/changelog.Debian.gz \
-    ./usr/share/man/man1/BrenmarWhois.1.gz ./usr/share/man/ja/man1/BrenmarWhois.1.gz \
-    ./usr/lib/brenmarwhois/BrenmarWhois.installed; do
-    grep -qF -- "$path" <<<"$contents" || fail "the package lacks $path"
-done
-for size in 16 22 24 32 48 64 128 256; do
-    grep -qF "./usr/share/icons/hicolor/${size}x${size}/apps/brenmarwhois.png" <<<"$contents" ||
-        fail "the package lacks the ${size}x${size} icon"
-done
-# The starter server list goes beside the executable when the build has one.
-if [ -e "$build/app/Brenmar.LST" ]; then
-    grep -qF ./usr/lib/brenmarwhois/Brenmar.LST <<<"$contents" || fail "the package lacks Brenmar.LST"
-fi
-
 depends="$(dpkg-deb --field "$deb" Depends)"
 echo "package-check: Depends: $depends"
 for package in libqt6widgets6 libqt6gui6 libqt6core6 libqt6network6 qt6-wayland \
@@ -64,6 +46,8 @@ done
 
 unpacked="$out/unpacked"
 dpkg-deb --extract "$deb" "$unpacked"
+# The installed layout, by the same check as the build's install test.
+cmake -DTREE="$unpacked/usr" -DINSTALLED_PREFIX=/usr -P "$root/tests/app/CheckInstall.cmake"
 desktop-file-validate "$unpacked/usr/share/applications/$id.desktop"
 metainfo="$unpacked/usr/share/metainfo/$id.metainfo.xml"
 appstreamcli validate --no-net --strict "$metainfo"
@@ -79,8 +63,6 @@ grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
 grep -A2 -x 'Files: \*' "$copyright" | grep -qx 'License: MIT' || fail "copyright: Files: * is not MIT"
 grep -qx 'License: MIT' "$copyright" || fail "copyright lacks the MIT licence text"
 grep -qF '<project_license>MIT</project_license>' "$metainfo" || fail "the metadata names no licence"
-grep -qF 'Exec="/usr/bin/BrenmarWhois"' "$unpacked/usr/share/applications/$id.desktop" ||
-    fail "the desktop entry does not start /usr/bin/BrenmarWhois"
 
 # lintian refuses errors and any hardening tag; other warnings are shown.
 lintian --fail-on error --pedantic --display-info "$deb" | tee "$out/lintian.txt"
