@@ -8,7 +8,6 @@ Usage: scripts/run-installed.py EXECUTABLE HOME PLUGINS"""
 import os
 import subprocess
 import sys
-import time
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(root, "tests", "support"))
@@ -34,7 +33,8 @@ with XSession() as x:
     app = subprocess.Popen([executable], env=env, cwd="/", stderr=subprocess.PIPE)
     try:
         window = x.window("^BrenmarWhois$")
-        time.sleep(1)
+        if window is not None:
+            x.sync(window)
         if window is None or app.poll() is not None:
             sys.exit(f"the installed program did not open its window: "
                      f"{app.stderr.read().decode(errors='replace') if app.poll() is not None else ''}")

@@ -3,7 +3,6 @@ window, Escape leaves it open, Enter closes it, and the same window opens again.
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from program_case import ProgramTestCase  # noqa: E402
@@ -28,8 +27,8 @@ class AboutEndToEnd(ProgramTestCase):
             for showing in (1, 2):
                 with self.subTest(showing=showing):
                     about = self.open_about(x, main)
+                    # The key returns once the window has handled it.
                     x.key("Escape")
-                    time.sleep(1.0)
                     self.assertEqual(x.window(ABOUT, 1), about, "Escape closed the window")
                     x.key("Return")
                     self.assertTrue(wait_until(lambda: x.window(ABOUT, 0.2) is None, 10),
