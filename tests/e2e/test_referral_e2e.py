@@ -62,7 +62,8 @@ class ReferralEndToEnd(ProgramTestCase):
                 # second server has closed; the window shows its reply once it has read it:
                 # from the end (Alt+Up gives the pane the focus), the last reply's first line.
                 def second_reply():
-                    copied = x.copy("alt+Up", "ctrl+End", "alt+Up", "shift+End", "ctrl+c", timeout=5)
+                    copied = x.copy("alt+Up", "ctrl+End", "alt+Up", "shift+End", "ctrl+c",
+                                    timeout=5)
                     return copied is not None and copied.rstrip(b"\r\n") == b"domain: second"
                 self.assertTrue(wait_until(second_reply, 30), "the second reply is not shown")
                 self.assertEqual(self.copied(x, "alt+Up", "shift+End"),
