@@ -1,6 +1,6 @@
 #include "app/StartUp.h"
 
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/ZirerForm.h"
 #include "Unit2/AboutForm.h"
 #include "platform/ErrorDisplay.h"
 

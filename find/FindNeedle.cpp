@@ -1,8 +1,8 @@
 #include "find/FindNeedle.h"
 
-#include "find/Cp932Encoder.h"
 #include "find/UnicodeText.h"
-#include "whois/Cp932Text.h"
+#include "text/Cp932Codec.h"
+#include "text/Cp932Text.h"
 
 namespace brenmar {
 namespace {

@@ -1,6 +1,6 @@
 #include "find/MatchScan.h"
 
-#include "whois/Cp932Text.h"
+#include "text/Cp932Text.h"
 
 namespace brenmar {
 

@@ -3,7 +3,7 @@
 // A second, deliberately plain decoder of ISO-2022-JP runs, written straight from the rules with
 // 1-based positions as they are stated, so that the fuzzer finds wrong results in the fast one.
 
-#include "whois/Text.h"
+#include "text/Text.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // DecodeJisText against the plain reference decoder: any difference is a finding.
 #include "fuzz/ReferenceJisDecode.h"
-#include "whois/JisDecode.h"
+#include "text/JisDecode.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #include "panestore/PaneStore.h"
 
 #include "panestore/DisplayEncoding.h"
-#include "whois/PaneText.h"
+#include "panestore/PaneText.h"
 
 #include <algorithm>
 #include <cstring>

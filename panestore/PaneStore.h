@@ -2,7 +2,7 @@
 
 #include "panestore/MappedArray.h"
 #include "panestore/PaneChange.h"
-#include "whois/Text.h"
+#include "text/Text.h"
 
 #include <cstddef>
 #include <cstdint>

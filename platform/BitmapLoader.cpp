@@ -1,12 +1,11 @@
 #include "platform/BitmapLoader.h"
 
 #include "platform/Exceptions.h"
+#include "text/WholeFile.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -338,18 +337,6 @@ class Decoder {
     Palette palette_;
     QImage image_;
 };
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw EFOpenError(path);
-    }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        throw EReadError();
-    }
-    return bytes;
-}
 
 } // namespace
 

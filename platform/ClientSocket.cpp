@@ -4,7 +4,7 @@
 #include "platform/Exceptions.h"
 #include "platform/SocketIo.h"
 #include "platform/WinsockErrors.h"
-#include "whois/Cp932Text.h"
+#include "text/Cp932Text.h"
 
 #include <QMetaObject>
 #include <QSocketNotifier>

@@ -1,179 +1,21 @@
 #include "platform/Cp932.h"
 
-#include "whois/Cp932Text.h"
-
-#include <iconv.h>
-
-#include <array>
-#include <cstdint>
-#include <memory>
+#include "text/Cp932Codec.h"
 
 namespace brenmar {
-namespace {
-
-constexpr char16_t NoCharacter = 0xFFFF; // a noncharacter, never the result of decoding
-constexpr std::uint16_t NoCode = 0xFFFF; // FF is no lead byte, so this is never a code
-constexpr char16_t ReplacementCharacter = 0xFFFD;
-
-// The code page's mapping as the C library's converter has it, asked once per code and per
-// character when the tables are first needed.
-class Cp932Tables {
-  public:
-    static const Cp932Tables& Instance() {
-        static const std::unique_ptr<const Cp932Tables> tables(new Cp932Tables);
-        return *tables;
-    }
-
-    // Indexed by the code: 0x00-0xFF single bytes, lead << 8 | trail for pairs.
-    std::array<char16_t, 0x10000> characterOf{};
-    std::array<bool, 0x10000> roundTrips{};
-    // Indexed by the UTF-16 unit; surrogates have no code.
-    std::array<std::uint16_t, 0x10000> codeOf{};
-
-  private:
-    Cp932Tables() {
-        characterOf.fill(NoCharacter);
-        codeOf.fill(NoCode);
-        iconv_t decoder = iconv_open("UTF-16LE", "CP932");
-        iconv_t encoder = iconv_open("CP932", "UTF-16LE");
-        if (decoder == reinterpret_cast<iconv_t>(-1) || encoder == reinterpret_cast<iconv_t>(-1)) {
-            // Without the converter only ASCII reads as text; stored bytes stay exact anyway.
-            for (char16_t byte = 0; byte < 0x80; ++byte) {
-                characterOf[byte] = byte;
-                codeOf[byte] = byte;
-            }
-        } else {
-            fillCharacters(decoder);
-            fillCodes(encoder);
-        }
-        if (decoder != reinterpret_cast<iconv_t>(-1)) {
-            iconv_close(decoder);
-        }
-        if (encoder != reinterpret_cast<iconv_t>(-1)) {
-            iconv_close(encoder);
-        }
-        for (std::size_t code = 0; code < characterOf.size(); ++code) {
-            const char16_t character = characterOf[code];
-            roundTrips[code] = character != NoCharacter && codeOf[character] == code;
-        }
-    }
-
-    void fillCharacters(iconv_t decoder) {
-        for (unsigned byte = 0; byte < 0x100; ++byte) {
-            const char bytes[] = {static_cast<char>(byte)};
-            characterOf[byte] = Decode(decoder, bytes, 1);
-        }
-        for (unsigned lead = 0x81; lead < 0x100; ++lead) {
-            if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) {
-                continue;
-            }
-            for (unsigned trail = 0x40; trail < 0x100; ++trail) {
-                if (IsCp932TrailByte(static_cast<unsigned char>(trail))) {
-                    const char bytes[] = {static_cast<char>(lead), static_cast<char>(trail)};
-                    characterOf[lead << 8 | trail] = Decode(decoder, bytes, 2);
-                }
-            }
-        }
-    }
-
-    void fillCodes(iconv_t encoder) {
-        for (unsigned unit = 0; unit < 0x10000; ++unit) {
-            if (unit < 0xD800 || unit > 0xDFFF) {
-                codeOf[unit] = Encode(encoder, static_cast<char16_t>(unit));
-            }
-        }
-    }
-
-    static char16_t Decode(iconv_t decoder, const char* bytes, std::size_t length) {
-        char16_t out[2] = {};
-        char* in = const_cast<char*>(bytes);
-        char* outPos = reinterpret_cast<char*>(out);
-        std::size_t inLeft = length;
-        std::size_t outLeft = sizeof out;
-        iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-        const std::size_t result = iconv(decoder, &in, &inLeft, &outPos, &outLeft);
-        const bool oneUnit = outLeft == sizeof out - sizeof out[0];
-        if (result == static_cast<std::size_t>(-1) || inLeft != 0 || !oneUnit) {
-            return NoCharacter;
-        }
-        const auto* le = reinterpret_cast<const unsigned char*>(out);
-        return static_cast<char16_t>(le[0] | le[1] << 8);
-    }
-
-    static std::uint16_t Encode(iconv_t encoder, char16_t unit) {
-        const unsigned char le[2] = {static_cast<unsigned char>(unit & 0xFF),
-                                     static_cast<unsigned char>(unit >> 8)};
-        unsigned char out[4] = {};
-        char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(le));
-        char* outPos = reinterpret_cast<char*>(out);
-        std::size_t inLeft = sizeof le;
-        std::size_t outLeft = sizeof out;
-        iconv(encoder, nullptr, nullptr, nullptr, nullptr);
-        const std::size_t result = iconv(encoder, &in, &inLeft, &outPos, &outLeft);
-        const std::size_t written = sizeof out - outLeft;
-        if (result == static_cast<std::size_t>(-1) || inLeft != 0) {
-            return NoCode;
-        }
-        if (written == 1) {
-            return out[0];
-        }
-        if (written == 2) {
-            return static_cast<std::uint16_t>(out[0] << 8 | out[1]);
-        }
-        return NoCode;
-    }
-};
-
-} // namespace
-
-std::size_t Cp932CharacterLength(TextView bytes, std::size_t at) {
-    return IsCp932LeadByte(static_cast<unsigned char>(bytes[at])) && at + 1 < bytes.size() &&
-                   IsCp932TrailByte(static_cast<unsigned char>(bytes[at + 1]))
-               ? 2
-               : 1;
-}
 
 Cp932Decoded Cp932ToUnicode(TextView bytes) {
-    const Cp932Tables& tables = Cp932Tables::Instance();
     Cp932Decoded decoded;
     // Never more characters than bytes.
     decoded.text.resize(static_cast<qsizetype>(bytes.size()));
-    QChar* out = decoded.text.data();
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto byte = static_cast<unsigned char>(bytes[at]);
-        const std::size_t length = Cp932CharacterLength(bytes, at);
-        const std::size_t code =
-            length == 2 ? std::size_t{byte} << 8 | static_cast<unsigned char>(bytes[at + 1]) : byte;
-        const char16_t character = tables.characterOf[code];
-        *out++ = QChar(character == NoCharacter ? ReplacementCharacter : character);
-        decoded.roundTrips = decoded.roundTrips && tables.roundTrips[code];
-        at += length;
-    }
-    decoded.text.truncate(out - decoded.text.constData());
+    const std::size_t length =
+        DecodeCp932(bytes, reinterpret_cast<char16_t*>(decoded.text.data()), decoded.roundTrips);
+    decoded.text.truncate(static_cast<qsizetype>(length));
     return decoded;
 }
 
 Text UnicodeToCp932(QStringView text) {
-    const Cp932Tables& tables = Cp932Tables::Instance();
-    Text bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        const char16_t unit = text[at].unicode();
-        if (QChar::isHighSurrogate(unit) && at + 1 < text.size() &&
-            QChar::isLowSurrogate(text[at + 1].unicode())) {
-            ++at; // one character outside the code page, one "?"
-        }
-        const std::uint16_t code = tables.codeOf[unit];
-        if (code == NoCode) {
-            bytes.push_back('?');
-        } else if (code > 0xFF) {
-            bytes.push_back(static_cast<char>(code >> 8));
-            bytes.push_back(static_cast<char>(code & 0xFF));
-        } else {
-            bytes.push_back(static_cast<char>(code));
-        }
-    }
-    return bytes;
+    return EncodeCp932(std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size())));
 }
 
 } // namespace brenmar

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "whois/Exceptions.h"
+#include "text/Exceptions.h"
 
 namespace brenmar {
 

@@ -4,20 +4,11 @@
 
 namespace brenmar {
 
-void QueryDispatch::InputDataKeyPress(char& key) {
-    if (key != 13) {
-        return;
-    }
-    // Swallowed before the start, so the key stays swallowed when the start fails.
-    key = 0;
-    start();
-}
-
 void QueryDispatch::start() {
     const ServerChoice choice = ChooseServer(window_.serverText());
     if (choice.kind == ServerChoice::Kind::Whois) {
         rdap_.transport().abort();
-        whois_.ToolButton11Click();
+        whois_.start();
         return;
     }
     whois_.Stop();

@@ -16,8 +16,6 @@ class QueryDispatch {
                   const ServerListItems& servers)
         : window_(window), whois_(whois), rdap_(rdap), servers_(servers) {}
 
-    // Enter (13) is swallowed (key set to 0) and starts a query; any other key passes.
-    void InputDataKeyPress(char& key);
     // Starts a query by the server box's text. A query of the other kind still running is
     // stopped first, so that two answers never mix in the pane.
     void start();

@@ -1,33 +1,37 @@
 #include "rdap/BootstrapSet.h"
 
 #include "rdap/RdapError.h"
+#include "text/Exceptions.h"
+#include "text/WholeFile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace brenmar {
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+namespace {
+
+// The whole content of the regular file at `path`, or nothing when there is none or it cannot be
+// read: either way the registry is taken from the next place.
+std::optional<std::string> ReadRegistryFile(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         return std::nullopt;
     }
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (!file) {
+    try {
+        return ReadWholeFile(path);
+    } catch (const Exception&) {
         return std::nullopt;
     }
-    return std::move(content).str();
 }
+
+} // namespace
 
 BootstrapSet BootstrapSet::Load(const std::string& userFolder, const std::string& shippedFolder) {
     BootstrapSet set;
     for (std::size_t i = 0; i < FileNames.size(); ++i) {
         const auto kind = static_cast<BootstrapRegistry::Kind>(i);
         const std::string userPath = userFolder + "/" + FileNames[i];
-        if (const auto user = ReadWholeFile(userPath)) {
+        if (const auto user = ReadRegistryFile(userPath)) {
             try {
                 set.registries_[i] = BootstrapRegistry::Parse(*user, kind, userPath);
                 continue;
@@ -36,7 +40,7 @@ BootstrapSet BootstrapSet::Load(const std::string& userFolder, const std::string
             }
         }
         const std::string shippedPath = shippedFolder + "/" + FileNames[i];
-        if (const auto shipped = ReadWholeFile(shippedPath)) {
+        if (const auto shipped = ReadRegistryFile(shippedPath)) {
             try {
                 set.registries_[i] = BootstrapRegistry::Parse(*shipped, kind, shippedPath);
             } catch (const RdapError& error) {

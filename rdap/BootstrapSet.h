@@ -38,8 +38,4 @@ class BootstrapSet {
     std::vector<std::string> problems_;
 };
 
-// The whole content of the regular file at `path`, or nothing when there is none or it cannot be
-// read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
-
 } // namespace brenmar

@@ -1,8 +1,9 @@
 #include "rdap/RelatedLink.h"
 
+#include "text/Cp932Text.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace brenmar {
 namespace {
@@ -10,17 +11,6 @@ namespace {
 // The line AnswerLines writes for a link: "リンク (rel, type): href", indented by blanks.
 constexpr std::string_view LinkLabel = "\xE3\x83\xAA\xE3\x83\xB3\xE3\x82\xAF (";
 constexpr std::string_view KindsEnd = "): ";
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
 
 // Whether `path` (after the object type's "/") is one object's name: a single non-empty
 // segment, or for "ip/" an address and optionally its prefix length.
@@ -36,7 +26,7 @@ std::optional<std::string> RdapBaseUrl(std::string_view href) {
     // Only https: the server box takes an https URL as an RDAP service, and the transport never
     // goes to http.
     constexpr std::string_view Https = "https://";
-    if (!StartsWithIgnoringCase(href, Https)) {
+    if (!StartsWithIgnoringAsciiCase(href, Https)) {
         return std::nullopt;
     }
     const std::size_t authority = Https.size();
@@ -81,7 +71,8 @@ std::optional<Referral> FindRdapLink(TextView line) {
     const std::size_t comma = kinds.find(", ");
     const std::string_view rel = kinds.substr(0, comma);
     const std::string_view type = comma == kinds.npos ? "" : kinds.substr(comma + 2);
-    if (rel != "related" || (!type.empty() && !EqualIgnoringCase(type, "application/rdap+json"))) {
+    if (rel != "related" ||
+        (!type.empty() && !SameIgnoringAsciiCase(type, "application/rdap+json"))) {
         return std::nullopt;
     }
     const std::size_t hrefBegin = kindsEnd + KindsEnd.size();

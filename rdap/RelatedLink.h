@@ -1,7 +1,7 @@
 #pragma once
 
+#include "text/Text.h"
 #include "whois/Referral.h"
-#include "whois/Text.h"
 
 #include <optional>
 #include <string>

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-labels='^(whois|panestore|rdap|find|servers|platform|pane|faults)$'
+labels='^(text|whois|panestore|rdap|find|servers|platform|pane|faults)$'
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRENMAR_SANITIZE=ON -DBRENMAR_WERROR=ON \
     -DBRENMAR_BENCH=OFF >/dev/null
 mapfile -t targets < <(cd build-asan && ctest -N -L "$labels" -LE "slow|e2e" |

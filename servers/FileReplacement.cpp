@@ -2,7 +2,7 @@
 
 #include "servers/FileDescriptor.h"
 #include "servers/WriteAll.h"
-#include "whois/Exceptions.h"
+#include "text/Exceptions.h"
 
 #include <cerrno>
 #include <climits>

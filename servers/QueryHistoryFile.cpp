@@ -1,7 +1,7 @@
 #include "servers/QueryHistoryFile.h"
 
 #include "servers/TextListFile.h"
-#include "whois/Exceptions.h"
+#include "text/Exceptions.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -2,8 +2,8 @@
 
 #include "servers/RegularFile.h"
 #include "servers/TextListFile.h"
-#include "whois/Cp932Text.h"
-#include "whois/Exceptions.h"
+#include "text/Cp932Text.h"
+#include "text/Exceptions.h"
 
 namespace brenmar {
 

@@ -2,7 +2,7 @@
 
 #include "servers/FileDescriptor.h"
 #include "servers/FileReplacement.h"
-#include "whois/Exceptions.h"
+#include "text/Exceptions.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "whois/Text.h"
+#include "text/Text.h"
 
 #include <string>
 #include <vector>

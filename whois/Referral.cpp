@@ -1,5 +1,7 @@
 #include "whois/Referral.h"
 
+#include "text/Cp932Text.h"
+
 #include <array>
 
 namespace brenmar {
@@ -31,22 +33,6 @@ constexpr int HighestPort = 65535;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
-}
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool StartsWithIgnoringCase(TextView text, TextView prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (AsciiLower(text[i]) != AsciiLower(prefix[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool IsHostByte(char c) {
@@ -81,10 +67,10 @@ std::optional<int> ParsePort(TextView line, std::size_t& at) {
 // The server named from `at` on: [scheme] host [":" port] ["/"], then blanks to the line's end.
 std::optional<Referral> ParseServer(TextView line, std::size_t at, Value value) {
     Referral referral;
-    if (StartsWithIgnoringCase(line.substr(at), WhoisScheme)) {
+    if (StartsWithIgnoringAsciiCase(line.substr(at), WhoisScheme)) {
         referral.scheme = Referral::Scheme::Whois;
         at += WhoisScheme.size();
-    } else if (StartsWithIgnoringCase(line.substr(at), RWhoisScheme)) {
+    } else if (StartsWithIgnoringAsciiCase(line.substr(at), RWhoisScheme)) {
         referral.scheme = Referral::Scheme::RWhois;
         at += RWhoisScheme.size();
     } else if (value == Value::SchemeUrl) {
@@ -134,7 +120,7 @@ std::string Referral::refusalText() const {
 std::optional<Referral> FindReferral(TextView line) {
     const std::size_t start = SkipBlanks(line, 0);
     for (const Label& label : Labels) {
-        if (StartsWithIgnoringCase(line.substr(start), label.text)) {
+        if (StartsWithIgnoringAsciiCase(line.substr(start), label.text)) {
             return ParseServer(line, SkipBlanks(line, start + label.text.size()), label.value);
         }
     }

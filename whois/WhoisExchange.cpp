@@ -1,6 +1,6 @@
 #include "whois/WhoisExchange.h"
 
-#include "whois/JisDecode.h"
+#include "text/JisDecode.h"
 
 #include <string>
 #include <vector>
@@ -8,7 +8,6 @@
 namespace brenmar {
 namespace {
 
-constexpr char EnterKey = 13;
 constexpr TextView QueryLineEnd = "\r\n";
 
 } // namespace
@@ -16,16 +15,7 @@ constexpr TextView QueryLineEnd = "\r\n";
 WhoisExchange::WhoisExchange(ExchangeWindow& window, ClientSocketApi& socket)
     : window_(window), socket_(socket) {}
 
-void WhoisExchange::InputDataKeyPress(char& key) {
-    if (key != EnterKey) {
-        return;
-    }
-    // Swallowed before the start request, so the key stays swallowed when the request fails.
-    key = 0;
-    ToolButton11Click();
-}
-
-void WhoisExchange::ToolButton11Click() {
+void WhoisExchange::start() {
     socket_.setHost(window_.serverText());
     socket_.setPort(WhoisPort);
     socket_.setActive(true);

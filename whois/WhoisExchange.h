@@ -1,26 +1,25 @@
 #pragma once
 
+#include "text/Text.h"
 #include "whois/ExchangeWindow.h"
 #include "whois/ReceiveBuffer.h"
 #include "whois/SocketApi.h"
-#include "whois/Text.h"
 
 #include <vector>
 
 namespace brenmar {
 
 // One whois exchange at a time over a client socket, with the receive buffer that cuts the
-// reply into lines. The window owns it and forwards its key press and socket events to it.
+// reply into lines. The window owns it, starts and stops its queries and forwards the socket's
+// events to it.
 class WhoisExchange : public SocketEvents {
   public:
     static constexpr int WhoisPort = 43;
 
     WhoisExchange(ExchangeWindow& window, ClientSocketApi& socket);
 
-    // Enter (13) is swallowed (key set to 0) and starts a query; any other key passes.
-    void InputDataKeyPress(char& key);
     // The start request: host from the server text, port 43, activate.
-    void ToolButton11Click();
+    void start();
     // Ends a query that is looking up, connecting or receiving; does nothing when none runs.
     void Stop();
 

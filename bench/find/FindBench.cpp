@@ -4,12 +4,12 @@
 // saved to a file, in the same run. Build in Release; pass a size in bytes to change it.
 
 #include "bench/find/GrepCount.h"
-#include "find/Cp932Encoder.h"
 #include "find/MatchCount.h"
 #include "find/PaneFind.h"
 #include "find/UnicodeText.h"
 #include "panestore/PaneStore.h"
-#include "whois/JisDecode.h"
+#include "text/Cp932Codec.h"
+#include "text/JisDecode.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "ReplyText.h"
 
-#include "whois/JisDecode.h"
+#include "text/JisDecode.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "ReplyText.h"
 
-#include "whois/PaneText.h"
+#include "panestore/PaneText.h"
 #include "whois/WhoisExchange.h"
 
 #include <benchmark/benchmark.h>

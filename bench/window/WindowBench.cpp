@@ -10,16 +10,16 @@
 // With `empty`, the reply is empty lines only (CR LF), which shows what the pane costs a line.
 // Runs with 20 MB and 100 MB show whether the time per MiB stays the same.
 
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/ZirerForm.h"
 #include "Unit1/pane/OutputPane.h"
 #include "bench/window/BenchReply.h"
 #include "bench/window/ReplyServerProcess.h"
 #include "bench/window/StallMeter.h"
 #include "bench/window/WhoisCommand.h"
+#include "panestore/PaneText.h"
 #include "platform/Application.h"
 #include "platform/ExecutableFolder.h"
-#include "whois/JisDecode.h"
-#include "whois/PaneText.h"
+#include "text/JisDecode.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // The About window is modal, yet a whois reply that is arriving goes on reaching the main
 // window's output pane while it is open: real windows, a real whois server on loopback.
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/ZirerForm.h"
 #include "Unit2/AboutForm.h"
 #include "tests/support/LoopbackWhoisServer.h"
 #include "tests/support/MainWindowFixture.h"

@@ -1,7 +1,7 @@
 // Qt's own dialogs of the real main window under a locale that is not Japanese (CTest runs this
 // under C.UTF-8): the Save as dialog's sizes, types and dates and the font dialog's styles and
 // sample are Japanese, as the rest of the user interface is.
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/ZirerForm.h"
 #include "platform/Application.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ModalScript.h"

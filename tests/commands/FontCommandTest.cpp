@@ -1,6 +1,6 @@
 // Changing the output pane's font through the Edit menu's font dialog of the real main window,
 // under Qt's offscreen platform.
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/ZirerForm.h"
 #include "Unit1/pane/OutputPane.h"
 #include "platform/Application.h"
 #include "tests/support/MainWindowFixture.h"

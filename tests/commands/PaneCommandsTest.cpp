@@ -1,7 +1,7 @@
 // The commands on the output pane of the real main window under Qt's offscreen platform: Clear
 // while a reply arrives, the six edit actions against the focused control, their keys, and the
 // logo.
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/ZirerForm.h"
 #include "Unit1/pane/OutputPane.h"
 #include "platform/Application.h"
 #include "platform/LogoImage.h"

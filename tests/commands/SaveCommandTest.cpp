@@ -1,7 +1,7 @@
 // Saving the output pane: the file writer on its own, and the Save as command of the real main
 // window under Qt's offscreen platform, its dialog answered as a user would.
-#include "Unit1/SaveOutput.h"
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/SaveOutput.h"
+#include "Unit1/form/ZirerForm.h"
 #include "Unit1/pane/OutputPane.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"

@@ -1,7 +1,7 @@
 #include "panestore/PaneStore.h"
 
+#include "panestore/PaneText.h"
 #include "tests/support/PaneStoreScript.h"
-#include "whois/PaneText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The main window on a screen of two device pixels a pixel (QT_SCALE_FACTOR=2): the logo is
 // painted from its own drawing for that density, not scaled up from the one-pixel picture.
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/ZirerForm.h"
 #include "platform/LogoImage.h"
 #include "resources/BuiltInPictures.h"
 #include "tests/support/WindowTestSupport.h"

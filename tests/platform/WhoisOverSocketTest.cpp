@@ -1,3 +1,4 @@
+#include "panestore/PaneText.h"
 #include "platform/ClientSocket.h"
 #include "tests/support/LoopbackWhoisServer.h"
 #include "tests/support/PaneModel.h"
@@ -5,7 +6,6 @@
 #include "tests/support/RecordedReplies.h"
 #include "tests/support/TestText.h"
 #include "whois/ExchangeWindow.h"
-#include "whois/PaneText.h"
 #include "whois/WhoisExchange.h"
 
 #include <QtTest>
@@ -66,9 +66,7 @@ void WhoisOverSocketTest::replyInSmallPiecesReachesThePane() {
     WhoisExchange exchange(window, socket);
     socket.setEvents(&exchange);
 
-    char key = 13;
-    exchange.InputDataKeyPress(key);
-    QCOMPARE(key, char(0));
+    exchange.start();
     QTRY_VERIFY_WITH_TIMEOUT(window.statuses.size() == 3, Patience);
 
     QCOMPARE(
@@ -93,7 +91,7 @@ void WhoisOverSocketTest::refusedConnectionShowsTheErrorNumber() {
     WhoisExchange exchange(window, socket);
     socket.setEvents(&exchange);
 
-    exchange.ToolButton11Click();
+    exchange.start();
     QTRY_VERIFY_WITH_TIMEOUT(window.statuses.size() == 2, Patience);
     QTest::qWait(50);
     QCOMPARE(window.statuses,

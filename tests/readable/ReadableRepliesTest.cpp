@@ -1,7 +1,7 @@
 // Recorded registry replies, sent by a whois server on loopback port 43 into the real main
 // window: the Japanese that the pane shows whether the registry sent ISO-2022-JP or UTF-8, and
 // the bytes that Save as writes, which the pane's text model predicts line by line.
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/ZirerForm.h"
 #include "Unit1/pane/OutputPane.h"
 #include "platform/Application.h"
 #include "tests/support/LoopbackWhoisServer.h"

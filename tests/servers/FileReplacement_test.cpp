@@ -4,7 +4,7 @@
 
 #include "tests/support/TestFiles.h"
 #include "tests/support/ThrownMessage.h"
-#include "whois/Exceptions.h"
+#include "text/Exceptions.h"
 
 #include <gtest/gtest.h>
 

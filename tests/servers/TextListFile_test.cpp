@@ -1,7 +1,7 @@
 #include "servers/TextListFile.h"
 
 #include "tests/support/TestFiles.h"
-#include "whois/Exceptions.h"
+#include "text/Exceptions.h"
 
 #include <gtest/gtest.h>
 

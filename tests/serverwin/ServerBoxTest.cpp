@@ -1,7 +1,7 @@
 // The server box of the real main window with real list files in an executable folder of the
 // test's own: what the two buttons do to the drop-down list, to "Korvane.LST" and to the edit
 // field, and the errors they and the start-up show.
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/ZirerForm.h"
 #include "app/StartUp.h"
 #include "platform/Application.h"
 #include "platform/ServerListFolder.h"

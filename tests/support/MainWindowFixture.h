@@ -3,7 +3,7 @@
 // The real main window as the window tests drive it: shown and active, asked for a query as a
 // user asks, and watched through its status bar and pane.
 
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/ZirerForm.h"
 #include "Unit1/pane/OutputPane.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/TestText.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "whois/JisDecode.h"
-#include "whois/PaneText.h"
+#include "panestore/PaneText.h"
+#include "text/JisDecode.h"
 #include "whois/ReceiveBuffer.h"
 
 namespace brenmar {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panestore/DisplayEncoding.h"
-#include "whois/PaneText.h"
+#include "panestore/PaneText.h"
 
 #include <algorithm>
 #include <string>

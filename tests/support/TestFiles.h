@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/WithoutRootRights.h"
-#include "whois/Text.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // Conversions the Qt tests make between the program's byte strings and Qt's types.
 
-#include "whois/Text.h"
+#include "text/Text.h"
 
 #include <QByteArray>
 #include <QString>

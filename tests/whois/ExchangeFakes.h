@@ -1,8 +1,8 @@
 #pragma once
 
+#include "panestore/PaneText.h"
 #include "platform/Exceptions.h"
 #include "whois/ExchangeWindow.h"
-#include "whois/PaneText.h"
 #include "whois/SocketApi.h"
 #include "whois/WhoisExchange.h"
 

@@ -1,7 +1,7 @@
 #include "ExchangeFakes.h"
-#include "HexBytes.h"
-#include "IconvOracle.h"
 #include "ReplySplits.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/IconvOracle.h"
 #include "tests/support/RecordedReplies.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "whois/Referral.h"
+#include "panestore/PaneText.h"
 #include "tests/support/RecordedReplies.h"
-#include "whois/PaneText.h"
 #include "whois/ReplyStarts.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ExchangeFakes.h"
-#include "HexBytes.h"
 #include "ReplySplits.h"
+#include "tests/support/HexBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "whois/Text.h"
+#include "text/Text.h"
 
-#include "HexBytes.h"
+#include "tests/support/HexBytes.h"
 
 #include <cstddef>
 #include <string>

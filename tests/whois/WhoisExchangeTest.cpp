@@ -1,7 +1,7 @@
 #include "whois/WhoisExchange.h"
 
 #include "ExchangeFakes.h"
-#include "HexBytes.h"
+#include "tests/support/HexBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +24,11 @@ std::string LastStatus(const CallLog& log) {
     return {};
 }
 
-TEST(WhoisExchange, OneQueryFromEnterToDisconnect) {
+TEST(WhoisExchange, OneQueryFromStartToDisconnect) {
     ExchangeRig rig;
     rig.window.server = " whois.example ";
     rig.window.query = "exam";
-    char key = 13;
-    rig.exchange.InputDataKeyPress(key);
-    EXPECT_EQ(key, 0);
+    rig.exchange.start();
     // Typed while the lookup runs: the query box is read at the connect event.
     rig.window.query = "example.jp";
     rig.exchange.CSConnecting();
@@ -81,24 +79,11 @@ TEST(WhoisExchange, QueryLineIsTheQueryBoxBytesAndCrLf) {
     }
 }
 
-TEST(WhoisExchange, EnterStaysSwallowedWhenTheStartRequestFails) {
+TEST(WhoisExchange, AFailingStartRequestReachesTheCaller) {
     ExchangeRig rig;
     rig.socket.refuseHost = true;
-    char key = 13;
-    EXPECT_THROW(rig.exchange.InputDataKeyPress(key), ESocketError);
-    EXPECT_EQ(key, 0);
+    EXPECT_THROW(rig.exchange.start(), ESocketError);
     EXPECT_TRUE(rig.log.empty());
-}
-
-TEST(WhoisExchange, OtherKeysPassUntouched) {
-    for (const char key : {'a', '\n', '\0', '\x1B', static_cast<char>(0x8D)}) {
-        SCOPED_TRACE(static_cast<int>(key));
-        ExchangeRig rig;
-        char pressed = key;
-        rig.exchange.InputDataKeyPress(pressed);
-        EXPECT_EQ(pressed, key);
-        EXPECT_TRUE(rig.log.empty());
-    }
 }
 
 TEST(WhoisExchange, ErrorShowsTheCodeAndMarksItHandled) {
@@ -164,7 +149,7 @@ TEST(WhoisExchange, ErrorStatusStaysUntilTheNextQuery) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ExchangeRig rig;
-        rig.exchange.ToolButton11Click();
+        rig.exchange.start();
         rig.exchange.CSConnect();
         rig.receive({"line\r\n"});
         int code = 10054;
@@ -172,7 +157,7 @@ TEST(WhoisExchange, ErrorStatusStaysUntilTheNextQuery) {
         row.afterError(rig);
         EXPECT_EQ(LastStatus(rig.log), "status:エラーが発生しました。ErrorCode=10054");
 
-        rig.exchange.ToolButton11Click();
+        rig.exchange.start();
         EXPECT_EQ(LastStatus(rig.log), "status:サーバーを検索中");
     }
 }
@@ -214,7 +199,7 @@ TEST(WhoisExchange, ReplyLastLineIsShownWhenTheConnectionEnds) {
         SCOPED_TRACE(row.name);
         ExchangeRig rig;
         rig.window.server = "a.example";
-        rig.exchange.ToolButton11Click();
+        rig.exchange.start();
         rig.exchange.CSConnect();
         rig.receive({Hex("41 0A 1B 24 42 30 21"), Hex("1B 28 42 0D")});
         row.end(rig);
@@ -223,7 +208,7 @@ TEST(WhoisExchange, ReplyLastLineIsShownWhenTheConnectionEnds) {
 
         rig.window.server = "b.example";
         rig.socket.running = false;
-        rig.exchange.ToolButton11Click();
+        rig.exchange.start();
         rig.exchange.CSConnect();
         rig.receive({Hex("44 0A")});
         rig.exchange.CSDisconnect();
@@ -239,7 +224,7 @@ TEST(WhoisExchange, StopEndsOnlyARunningQuery) {
     rig.exchange.Stop();
     EXPECT_TRUE(rig.log.empty()); // nothing runs: Escape does nothing
 
-    rig.exchange.ToolButton11Click();
+    rig.exchange.start();
     rig.exchange.Stop();
     const CallLog expected = {
         "host:",       "port:43",

@@ -1,7 +1,8 @@
 // The find bar alone in a window of the test's: its keys, what it raises, what it shows, and its
 // names for screen readers.
 
-#include "Unit1/FindBar.h"
+#include "Unit1/findbar/FindBar.h"
+#include "tests/support/TestText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,9 +20,7 @@
 namespace brenmar {
 namespace {
 
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using test::U;
 
 // A window with another edit beside the bar and an Escape of its own, as the main window has
 // for stopping a query.

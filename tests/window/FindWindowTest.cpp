@@ -1,8 +1,8 @@
 // Find in the real main window's pane while a reply from a loopback whois server on port 43 is
 // still coming in: Ctrl+F, typing, Enter, F3 and Shift+F3 going round the end, the count as
 // lines arrive, and Escape, which closes the bar before it stops the query.
-#include "Unit1/FindBar.h"
-#include "Unit1/ZirerForm.h"
+#include "Unit1/findbar/FindBar.h"
+#include "Unit1/form/ZirerForm.h"
 #include "Unit1/pane/OutputPane.h"
 #include "platform/Application.h"
 #include "tests/support/LoopbackWhoisServer.h"

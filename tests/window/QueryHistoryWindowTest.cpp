@@ -1,8 +1,8 @@
 // The query box's history in the real main window: queries sent over real TCP to whois servers
 // on loopback port 43 are recalled with Up and Down and the drop-down, kept in a real list file
 // across restarts, and cleared from the box's context menu.
-#include "Unit1/QueryRecall.h"
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/QueryRecall.h"
+#include "Unit1/form/ZirerForm.h"
 #include "platform/Application.h"
 #include "tests/support/LoopbackWhoisServer.h"
 #include "tests/support/MainWindowFixture.h"

@@ -1,6 +1,6 @@
 // Following a referral from the real main window over real TCP to whois servers on loopback
 // port 43, and moving between the replies in the pane.
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/ZirerForm.h"
 #include "Unit1/pane/OutputPane.h"
 #include "platform/Application.h"
 #include "tests/support/LoopbackWhoisServer.h"
@@ -131,17 +131,17 @@ void ReferralWindowTest::ctrlJAsksTheReferredServerThenAltUpDownMoveBetweenRepli
 
     // A hand edit above a reply's start, and its undo, keep the mark on the reply's first line.
     w->Info->select({2, 0}, {3, 0});
-    w->Info->deleteSelection();
+    w->Info->run(EditCommand::Delete);
     QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(CaretLine(*w), 4);
     QCOMPARE(w->Info->shownLine(4), U("domain: example"));
-    w->Info->undo();
+    w->Info->run(EditCommand::Undo);
     w->Info->select({2, 0}, {2, 0});
     QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(CaretLine(*w), 5);
     // Removing the reply's first line moves its mark to the next line.
     w->Info->select({5, 0}, {6, 0});
-    w->Info->deleteSelection();
+    w->Info->run(EditCommand::Delete);
     w->Info->select({0, 0}, {0, 0});
     QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(CaretLine(*w), 1);

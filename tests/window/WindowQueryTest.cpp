@@ -1,7 +1,7 @@
 // Queries from the real main window over real TCP to a whois server on loopback port 43: what
 // goes out, what reaches the pane, the status bar and a saved file, and the Exit and About
 // commands while a reply is still arriving.
-#include "Unit1/ZirerForm.h"
+#include "Unit1/form/ZirerForm.h"
 #include "Unit1/pane/OutputPane.h"
 #include "Unit2/AboutForm.h"
 #include "platform/Application.h"
@@ -227,7 +227,7 @@ void WindowQueryTest::userKeepsTheirPlaceWhileReplyStreams() {
     Text expected = arrived.text();
     expected.insert(12, "TYPED");
     QCOMPARE(pane.text(), expected);
-    pane.undo();
+    pane.run(EditCommand::Undo);
     QCOMPARE(pane.text(), arrived.text());
 }
 

@@ -1,14 +1,15 @@
 // The main window under Qt's offscreen platform: its layout, its start-up from the files beside
 // the program, and the error display of the start-up and of handlers.
-#include "Unit1/ZirerForm.h"
-#include "Unit1/ActionList.h"
-#include "Unit1/ControlBar.h"
-#include "Unit1/ImageList.h"
+#include "Unit1/form/ZirerForm.h"
 #include "Unit1/pane/OutputPane.h"
+#include "Unit1/widgets/ActionList.h"
+#include "Unit1/widgets/ControlBar.h"
+#include "Unit1/widgets/ImageList.h"
 #include "Unit2/AboutForm.h"
 #include "app/StartUp.h"
 #include "platform/AppTitle.h"
 #include "platform/Application.h"
+#include "platform/ClientSocket.h"
 #include "platform/Exceptions.h"
 #include "platform/LogoImage.h"
 #include "platform/Settings.h"
@@ -74,6 +75,7 @@ class ZirerFormTest : public QObject {
     void statusBarShowsNoHints();
     void editActionsFollowTheFocusedEditControl();
     void enterStartsQueryOnlyInQueryBox();
+    void queryBoxKeyPressSwallowsOnlyEnter();
     void filesBesideTheProgram_data();
     void filesBesideTheProgram();
     void logoPictureIsCutNotScaled();
@@ -248,10 +250,19 @@ void ZirerFormTest::menus() {
                                           U("前の応答"), U("次の応答"), "-", U("検索(&F)...")}));
     QCOMPARE(w.Help1->title(), U("ヘルプ(&H)"));
     QCOMPARE(texts(w.Help1), QStringList({U("バージョン情報")}));
-    QCOMPARE(w.File1->actions().at(0), w.SaveFileAs);
-    QCOMPARE(w.File1->actions().at(2), w.Exit);
-    QCOMPARE(w.Edit1->actions().at(6), w.F1);
-    QCOMPARE(w.Help1->actions().at(0), w.VerInfo);
+    // The items are the window's components, found by name.
+    auto item = [](QMenu* menu, const char* name) -> QAction* {
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == QLatin1String(name)) {
+                return action;
+            }
+        }
+        return nullptr;
+    };
+    QCOMPARE(item(w.File1, "SaveFileAs"), w.SaveFileAs);
+    QCOMPARE(item(w.File1, "Exit"), w.Exit);
+    QCOMPARE(item(w.Edit1, "F1"), w.F1);
+    QCOMPARE(item(w.Help1, "VerInfo"), w.VerInfo);
 }
 
 void ZirerFormTest::imageListAndButtons() {
@@ -467,6 +478,23 @@ void ZirerFormTest::enterStartsQueryOnlyInQueryBox() {
     QCOMPARE(w->Sb->currentMessage(), U("サーバーを検索中"));
     QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), U("エラーが発生しました。ErrorCode=10061"),
                               10000);
+}
+
+void ZirerFormTest::queryBoxKeyPressSwallowsOnlyEnter() {
+    ExecutableFolderForTest folder;
+    TZirerForm w;
+    for (const char key : {'a', '\n', '\0', '\x1B', static_cast<char>(0x8D)}) {
+        char pressed = key;
+        w.InputDataKeyPress(w.InputData, pressed);
+        QCOMPARE(pressed, key);
+        QCOMPARE(w.Sb->currentMessage(), QString());
+        QVERIFY(!w.CS->attemptRunning());
+    }
+    // With no server to ask the start fails; the Enter stays swallowed all the same.
+    w.ServerList->setEditText(QString());
+    char enter = '\r';
+    QVERIFY_THROWS_EXCEPTION(ESocketError, w.InputDataKeyPress(w.InputData, enter));
+    QCOMPARE(enter, char(0));
 }
 
 void ZirerFormTest::filesBesideTheProgram_data() {

@@ -1,0 +1,314 @@
+#include "Unit1/form/ZirerForm.h"
+
+#include "Unit1/findbar/FindInPane.h"
+#include "Unit1/form/EditActions.h"
+#include "Unit1/form/FontCommand.h"
+#include "Unit1/form/QueryRecall.h"
+#include "Unit1/form/ReplyMarks.h"
+#include "Unit1/form/SaveOutput.h"
+#include "Unit1/form/ServerLinks.h"
+#include "Unit1/pane/OutputPane.h"
+#include "Unit2/AboutForm.h"
+#include "platform/BitmapLoader.h"
+#include "platform/ClientSocket.h"
+#include "platform/Cp932.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/ExecutableFolder.h"
+#include "platform/LogoImage.h"
+#include "platform/OpenUrl.h"
+#include "platform/QueryDispatch.h"
+#include "platform/RdapExchange.h"
+#include "platform/ServerListFolder.h"
+#include "platform/Settings.h"
+#include "rdap/RelatedLink.h"
+#include "servers/QueryHistoryFile.h"
+#include "servers/RegularFile.h"
+#include "servers/ServerList.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <optional>
+
+namespace brenmar {
+
+TZirerForm* ZirerForm = nullptr;
+
+namespace {
+
+// Character 13 comes only from Enter with no modifier (the keypad's Enter included); a key with
+// Ctrl, Alt or Shift, or another key that the platform gives a CR or LF, is no character here.
+std::optional<char> KeyCharacter(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        if ((event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            return '\r';
+        }
+        return std::nullopt;
+    }
+    const QString typed = event.text();
+    if (typed.size() == 1 && typed.front().unicode() < 0x80 && typed.front() != u'\r' &&
+        typed.front() != u'\n') {
+        return static_cast<char>(typed.front().unicode());
+    }
+    return std::nullopt;
+}
+
+// Changes the server box's list while its edit field keeps its text: the box puts an entry
+// there when it gets its first entry or loses the current one.
+template <typename Change> void KeepingEditText(QComboBox& box, Change change) {
+    const QString typed = box.currentText();
+    change();
+    if (box.currentText() != typed) {
+        box.setEditText(typed);
+    }
+}
+
+} // namespace
+
+TZirerForm::TZirerForm(QWidget* parent)
+    : QMainWindow(parent), CS(new ClientSocket(this)), exchange_(*this, *CS),
+      rdap_(new RdapExchange(*this, UserRdapFolder(), ShippedRdapFolder(),
+                             QUrl(QStringLiteral("https://data.iana.org/rdap/")), this)),
+      dispatch_(
+          new QueryDispatch(static_cast<ExchangeWindow&>(*this), exchange_, *rdap_, serverItems_)) {
+    buildLayout();
+    SD = new SaveDialog(this);
+    FD = new FontDialog(Info->font(), this);
+    // The exchange's receive buffer starts empty with it; then the two files beside the program.
+    loadServerList();
+    loadLogo();
+    loadQueryHistory();
+}
+
+TZirerForm::~TZirerForm() = default;
+
+void TZirerForm::loadServerList() {
+    korvanePath_ = ServerListFolder() + KorvaneListFileName;
+    serverItems_ =
+        ServerListItems(LoadServerList(korvanePath_, ExecutableFolder() + BrenmarListFileName));
+    QStringList decoded;
+    for (const Text& entry : serverItems_.entries()) {
+        decoded << Cp932ToUnicode(entry).text;
+    }
+    KeepingEditText(*ServerList, [&] { ServerList->addItems(decoded); });
+    serverItems_.setChangeListener(
+        [this](const ServerListChange& change) { showServerListChange(change); });
+}
+
+void TZirerForm::showServerListChange(const ServerListChange& change) {
+    const int index = static_cast<int>(change.index);
+    KeepingEditText(*ServerList, [&] {
+        if (change.kind == ServerListChange::Kind::Added) {
+            ServerList->insertItem(index,
+                                   Cp932ToUnicode(serverItems_.entries()[change.index]).text);
+        } else {
+            ServerList->removeItem(index);
+        }
+    });
+}
+
+void TZirerForm::loadLogo() {
+    const std::string path = ExecutableFolder() + "mark.bmp";
+    if (IsRegularFile(path)) {
+        CMark->setPicture(LoadBitmapFile(path));
+    }
+}
+
+void TZirerForm::loadQueryHistory() {
+    InputDataRecall = new QueryRecall(*InputData, ServerListFolder() + QueryHistoryFileName,
+                                      [this] { StartQuery(); });
+    InputDataRecall->setObjectName(QStringLiteral("InputDataRecall"));
+}
+
+void TZirerForm::VerInfoExecute(QObject* /*Sender*/) {
+    AboutForm->exec();
+}
+
+void TZirerForm::ExitExecute(QObject* /*Sender*/) {
+    close();
+}
+
+void TZirerForm::closeEvent(QCloseEvent* event) {
+    // The program ends at once: a reply still arriving adds nothing more.
+    CS->setEvents(nullptr);
+    rdap_->transport().abort();
+    event->accept();
+}
+
+void TZirerForm::InputDataKeyPress(QObject* /*Sender*/, char& Key) {
+    if (Key != '\r') {
+        return;
+    }
+    // Swallowed before the start, so the key stays swallowed when the start fails.
+    Key = 0;
+    StartQuery();
+}
+
+void TZirerForm::StartQuery() {
+    InputDataRecall->queryStarted();
+    dispatch_->start();
+}
+
+void TZirerForm::ToolButton1Click(QObject* /*Sender*/) {
+    AddServer(serverItems_, serverText(), korvanePath_);
+}
+
+void TZirerForm::ToolButton2Click(QObject* /*Sender*/) {
+    DeleteServer(serverItems_, serverText(), korvanePath_);
+}
+
+void TZirerForm::SaveFileAsExecute(QObject* /*Sender*/) {
+    // The text as it is when the dialog closes, lines that arrived meanwhile included.
+    if (SD->execute()) {
+        if (SD->rdapJsonChosen()) {
+            const QByteArray& answer = rdap_->lastAnswer();
+            WriteWholeFile(SD->fileName(),
+                           TextView(answer.constData(), static_cast<std::size_t>(answer.size())));
+        } else {
+            WriteWholeFile(SD->fileName(), Info->bytes());
+        }
+    }
+}
+
+void TZirerForm::F1Click(QObject* /*Sender*/) {
+    if (FD->execute()) {
+        Info->setFont(FD->font());
+    }
+}
+
+void TZirerForm::ToolButton13Click(QObject* /*Sender*/) {
+    Info->setText({});
+}
+
+void TZirerForm::CMarkClick(QObject* /*Sender*/) {
+    OpenWebAddress(MakerWebAddress);
+}
+
+void TZirerForm::StopQueryExecute(QObject* /*Sender*/) {
+    dispatch_->stop();
+}
+
+void TZirerForm::FollowReferral1Execute(QObject* /*Sender*/) {
+    const std::optional<PaneReferral> found =
+        LastReferral(Info->bytes(), replyMarks_->starts().newest().value_or(0), FindServerLink);
+    if (!found) {
+        setStatusText("照会先が見つかりません");
+    } else {
+        followReferral(found->referral);
+    }
+}
+
+void TZirerForm::InfoLinkActivated(QObject* /*Sender*/, const PaneLink& link) {
+    followReferral(ServerOfLink(link));
+}
+
+void TZirerForm::followReferral(const Referral& server) {
+    if (server.followable()) {
+        FollowServer(server.host);
+    } else {
+        setStatusText(server.refusalText());
+    }
+}
+
+void TZirerForm::FollowServer(const Text& host) {
+    ServerList->setEditText(Cp932ToUnicode(host).text);
+    StartQuery();
+}
+
+void TZirerForm::PreviousReply1Execute(QObject* /*Sender*/) {
+    moveToReply(replyMarks_->starts().before(static_cast<std::size_t>(Info->caret().line)));
+}
+
+void TZirerForm::NextReply1Execute(QObject* /*Sender*/) {
+    moveToReply(replyMarks_->starts().after(static_cast<std::size_t>(Info->caret().line)));
+}
+
+void TZirerForm::Find1Execute(QObject* /*Sender*/) {
+    find_->open();
+}
+
+void TZirerForm::moveToReply(std::optional<std::size_t> line) {
+    if (!line || *line >= static_cast<std::size_t>(Info->lineCount())) {
+        return;
+    }
+    // The caret moves in the pane, where a screen reader hears it, and the reply's first line
+    // goes to the top of the view as far as the scroll range lets it.
+    Info->setFocus();
+    const OutputPane::Position start{static_cast<int>(*line), 0};
+    Info->select(start, start);
+    Info->verticalScrollBar()->setValue(start.line);
+}
+
+Text TZirerForm::queryText() const {
+    return UnicodeToCp932(InputData->text());
+}
+
+Text TZirerForm::serverText() const {
+    // An entry is shown decoded, and some bytes have no exact Unicode form: while the box shows
+    // a picked entry as it is, the entry's own bytes stand, not those of what it looks like.
+    const int picked = ServerList->currentIndex();
+    const QString shown = ServerList->currentText();
+    if (picked >= 0 && static_cast<std::size_t>(picked) < serverItems_.entries().size() &&
+        shown == ServerList->itemText(picked)) {
+        return serverItems_.entries()[static_cast<std::size_t>(picked)];
+    }
+    return UnicodeToCp932(shown);
+}
+
+void TZirerForm::setStatusText(const std::string& utf8) {
+    Sb->showMessage(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+void TZirerForm::appendLines(const std::vector<Text>& lines) {
+    Info->appendLines(lines);
+}
+
+void TZirerForm::querySent(const Text& query) {
+    replyMarks_->markNextReply();
+    InputDataRecall->recordSent(query);
+}
+
+bool TZirerForm::event(QEvent* event) {
+    // The status bar shows the exchange's texts only, never the hints of menus and buttons.
+    if (event->type() == QEvent::StatusTip) {
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TZirerForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == InputData && event->type() == QEvent::KeyPress) {
+        // A key that gives one ASCII character goes through the key press handler, which may
+        // swallow it by setting it to 0. Enter gives CR, whatever text the platform attaches.
+        if (const std::optional<char> typed = KeyCharacter(*static_cast<QKeyEvent*>(event))) {
+            char key = *typed;
+            GuardEvent([&] { InputDataKeyPress(InputData, key); });
+            return key == 0;
+        }
+        return false;
+    }
+    // Alt+Up and Alt+Down in the server box drop its list down and up, as in every combo box,
+    // instead of moving between replies.
+    if ((watched == ServerList || watched == ServerList->lineEdit()) &&
+        event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::AltModifier &&
+            (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            event->accept();
+            return true;
+        }
+    }
+    // The buttons of the edit actions show no tooltips, although their actions have hints.
+    if (event->type() == QEvent::ToolTip && (watched == ToolButton4 || watched == ToolButton5 ||
+                                             watched == ToolButton6 || watched == ToolButton7)) {
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace brenmar
