@@ -95,30 +95,11 @@ for feature in "Position Independent Executable" "Stack protected" "Fortify Sour
     grep -q "$feature: yes" <<<"$hardening" || fail "hardening-check: $feature is not yes"
 done
 
-# The layout: the program a real file in /usr/bin, its read-only data in /usr/share/brenmarwhois,
-# nothing under /usr/lib that could be run, nothing in /etc (an administrator's files are their
-# own).
-contents="$(dpkg-deb --contents "$deb")"
-id=com.example.brenmar.BrenmarWhois
-[ -f "$unpacked/usr/bin/BrenmarWhois" ] && [ ! -L "$unpacked/usr/bin/BrenmarWhois" ] &&
-    [ -x "$unpacked/usr/bin/BrenmarWhois" ] || fail "/usr/bin/BrenmarWhois is no executable file"
-for path in share/brenmarwhois/Brenmar.LST share/brenmarwhois/BrenmarWhois.installed \
-    share/brenmarwhois/rdap/dns.json share/brenmarwhois/rdap/ipv4.json \
-    share/brenmarwhois/rdap/ipv6.json share/brenmarwhois/rdap/asn.json \
-    share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-    share/icons/hicolor/scalable/apps/brenmarwhois.svg share/doc/brenmarwhois/copyright \
-    share/doc/brenmarwhois/changelog.gz share/doc/brenmarwhois/README.ja.md.gz \
-    share/man/man1/BrenmarWhois.1.gz share/man/ja/man1/BrenmarWhois.1.gz; do
-    [ -f "$unpacked/usr/$path" ] || fail "the package lacks /usr/$path"
-done
-for size in 16 22 24 32 48 64 128 256; do
-    [ -f "$unpacked/usr/share/icons/hicolor/${size}x${size}/apps/brenmarwhois.png" ] ||
-        fail "the package lacks the ${size}x${size} icon"
-done
-executable_in_lib="$(find "$unpacked/usr/lib" -type f -perm /111 2>/dev/null || true)"
-[ -z "$executable_in_lib" ] || fail "executable under /usr/lib: $executable_in_lib"
+# The installed layout, by the same check as the build's install test; nothing in /etc (an
+# administrator's files are their own).
+cmake -DTREE="$unpacked/usr" -P "$root/tests/app/CheckInstall.cmake"
 [ ! -e "$unpacked/etc" ] || fail "the package ships files in /etc"
-[ -z "$(find "$unpacked/usr/share" -type f -perm /111)" ] || fail "executable files in /usr/share"
+id=com.example.brenmar.BrenmarWhois
 echo "package-check: /usr/bin/BrenmarWhois, data in /usr/share/brenmarwhois, nothing executable under /usr/lib"
 
 depends="$(dpkg-deb --field "$deb" Depends)"

@@ -67,6 +67,8 @@ with XSession() as x, LoopbackWhoisServer(reply) as server:
                            preexec_fn=login)
     try:
         window = x.window("^BrenmarWhois$")
+        if window is not None:
+            x.sync(window)
         if window is None or app.poll() is not None:
             sys.exit(f"the installed program did not open its window: "
                      f"{app.stderr.read().decode(errors='replace') if app.poll() is not None else ''}")
