@@ -22,6 +22,16 @@ void ReplyMarks::markNextReply(const ReplyHeader& header) {
     pane_.bandChanged(line);
 }
 
+void ReplyMarks::newestFrom(const std::string& server) {
+    const auto header = arriving_ ? headers_.find(*arriving_) : headers_.end();
+    if (header == headers_.end()) {
+        return;
+    }
+    header->second.server = server;
+    header->second.reachedAt.clear();
+    pane_.bandChanged(*arriving_);
+}
+
 std::optional<QString> ReplyMarks::newestEnded(ReplyEnd how) {
     if (!arriving_) {
         return std::nullopt;

@@ -30,6 +30,8 @@ class ReplyMarks : public QObject {
     // The newest reply ended `how`: its header says how much came and how long it took, and
     // what the header now says is returned. None when no reply is under way.
     std::optional<QString> newestEnded(ReplyEnd how);
+    // The newest reply, still arriving, comes from `server`, at no address the socket knows.
+    void newestFrom(const std::string& server);
     const ReplyStarts& starts() const { return starts_; }
     // Clear: no reply is left in the pane.
     void forget();

@@ -404,6 +404,10 @@ void TZirerForm::querySent(const Text& query) {
     InputDataRecall->recordSent(query);
 }
 
+void TZirerForm::rdapAnswerFrom(const std::string& url) {
+    replyMarks_->newestFrom(url);
+}
+
 void TZirerForm::replyEnded(ReplyEnd how) {
     if (const std::optional<QString> header = replyMarks_->newestEnded(how)) {
         showDetail(*header);
