@@ -249,10 +249,10 @@ void TZirerForm::F1Click(QObject* /*Sender*/) {
 }
 
 void TZirerForm::ToolButton13Click(QObject* /*Sender*/) {
-    // One step to undo, so that Ctrl+Z gives the whole pane back byte for byte; where the
-    // replies began is forgotten.
+    // One step to undo, so that Ctrl+Z gives the whole pane back byte for byte, where the
+    // replies began with it.
+    replyMarks_->clearing();
     Info->clearUndoably();
-    replyMarks_->forget();
     // An answer still arriving is shown when it comes; one shown already is gone with the text.
     if (!rdap_->exchange().running()) {
         rdap_->exchange().drop();
