@@ -232,9 +232,11 @@ std::unique_ptr<PaneStore::Contents> PaneStore::detachAll() {
 std::size_t PaneStore::applyWhole(UndoStep step, std::vector<UndoStep>& inverses,
                                   PaneChange::Cause cause) {
     const std::size_t front = step.restores ? 0 : step.detaches;
-    changing(0, size());
-    const std::size_t oldSize = size();
-    const std::size_t oldLines = lineCount_;
+    changing(0, front);
+    // Told as the bytes in front put back or taken away, so that the lines behind them are the
+    // same lines, moved.
+    const std::size_t linesInFront =
+        step.restores ? step.restores->lineCount : lastLineOf(front) + 1;
     const Text behind(bytes_.view(front, size() - front));
     UndoStep inverse{0, {}, {}, {}, false};
     if (step.restores) {
@@ -254,7 +256,11 @@ std::size_t PaneStore::applyWhole(UndoStep step, std::vector<UndoStep>& inverses
         replace(size(), size(), behind, nullptr, Origin::Arriving);
     }
     inverses.push_back(std::move(inverse));
-    changed({cause, 0, oldSize, size(), 0, oldLines, lineCount_}, cause);
+    if (step.restores) {
+        changed({cause, 0, 0, inverses.back().detaches, 0, 1, linesInFront}, cause);
+    } else {
+        changed({cause, 0, front, 0, 0, linesInFront, 1}, cause);
+    }
     return inverses.back().detaches;
 }
 

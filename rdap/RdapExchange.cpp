@@ -95,6 +95,7 @@ void RdapExchange::start(const ServerChoice& choice,
     url_ = RdapRequestUrl(service.baseUrl, query.path);
     // As for a whois query: the answer starts a reply of its own and the query joins the history.
     window_.querySent(window_.queryText());
+    window_.rdapAnswerFrom(url_);
     newestIsRdap_ = true;
     appendLines(RdapHeaderLines(url_, service.https, query));
     retried_ = false;
@@ -184,6 +185,7 @@ void RdapExchange::answerBegins(const std::string& url) {
     // The header named the address asked; a redirect's end is named too.
     if (url != url_) {
         appendLines({"RDAP 応答元: " + url});
+        window_.rdapAnswerFrom(url);
     }
 }
 

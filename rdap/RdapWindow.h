@@ -13,6 +13,9 @@ class RdapWindow : public ExchangeWindow {
   public:
     // The query box's text as UTF-8.
     virtual std::string queryUtf8() const = 0;
+    // The answer to the query sent last comes from `url`: the URL asked at first, the end of
+    // any redirects once the answer begins.
+    virtual void rdapAnswerFrom(const std::string& url) = 0;
     // The answer's own lines begin with the next appended line: no text of them names a server.
     virtual void rdapAnswerBegins() = 0;
     // The answer's lines are all there, or it was stopped: the links its structure names, their

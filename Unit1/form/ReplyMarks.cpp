@@ -22,6 +22,16 @@ void ReplyMarks::markNextReply(const ReplyHeader& header) {
     pane_.bandChanged(line);
 }
 
+void ReplyMarks::newestFrom(const std::string& server) {
+    const auto header = arriving_ ? headers_.find(*arriving_) : headers_.end();
+    if (header == headers_.end()) {
+        return;
+    }
+    header->second.server = server;
+    header->second.reachedAt.clear();
+    pane_.bandChanged(*arriving_);
+}
+
 std::optional<QString> ReplyMarks::newestEnded(ReplyEnd how) {
     if (!arriving_) {
         return std::nullopt;
@@ -53,9 +63,71 @@ void ReplyMarks::forget() {
     arriving_.reset();
 }
 
+void ReplyMarks::clearing() {
+    cleared_ = Cleared{std::move(starts_), std::move(headers_), pane_.store().size()};
+    restored_.reset();
+    forget();
+}
+
+bool ReplyMarks::clearUndone(const PaneChange& change) {
+    if (!cleared_ || change.cause != PaneChange::Cause::Undone || change.from != 0 ||
+        change.removed != 0 || change.inserted != cleared_->bytes) {
+        return false;
+    }
+    // The replies that came after the clear go behind the text put back.
+    const std::size_t shift = change.linesInserted - 1;
+    for (const std::size_t line : starts_.lines()) {
+        cleared_->starts.mark(line + shift);
+    }
+    for (auto& [line, header] : headers_) {
+        cleared_->headers[line + shift] = std::move(header);
+    }
+    if (arriving_) {
+        *arriving_ += shift;
+    }
+    starts_ = std::move(cleared_->starts);
+    headers_ = std::move(cleared_->headers);
+    restored_ = cleared_->bytes;
+    cleared_.reset();
+    return true;
+}
+
+bool ReplyMarks::clearRedone(const PaneChange& change) {
+    if (!restored_ || change.cause != PaneChange::Cause::Redone || change.from != 0 ||
+        change.inserted != 0 || change.removed != *restored_) {
+        return false;
+    }
+    const std::size_t shift = change.linesRemoved - 1;
+    Cleared cleared{{}, {}, *restored_};
+    ReplyStarts behind;
+    for (const std::size_t line : starts_.lines()) {
+        if (line < shift) {
+            cleared.starts.mark(line);
+        } else {
+            behind.mark(line - shift);
+        }
+    }
+    std::map<std::size_t, ReplyHeader> headersBehind;
+    for (auto& [line, header] : headers_) {
+        (line < shift ? cleared.headers[line] : headersBehind[line - shift]) = std::move(header);
+    }
+    if (arriving_) {
+        arriving_ = *arriving_ < shift ? std::nullopt : std::optional(*arriving_ - shift);
+    }
+    starts_ = std::move(behind);
+    headers_ = std::move(headersBehind);
+    cleared_ = std::move(cleared);
+    restored_.reset();
+    return true;
+}
+
 void ReplyMarks::paneChanged(const PaneChange& change) {
     if (change.cause == PaneChange::Cause::Set) {
         forget();
+        cleared_.reset();
+        restored_.reset();
+    } else if (clearUndone(change) || clearRedone(change)) {
+        pane_.bandChanged(0);
     } else if (change.cause != PaneChange::Cause::Arrived) {
         starts_.splice(change.firstLine, change.linesRemoved, change.linesInserted);
         // Later replies win a line that two come to share, as their marks do.

@@ -19,8 +19,8 @@ class OutputPane;
 // Where each reply in the pane began, for Alt+Up, Alt+Down and Ctrl+J, and the header the pane
 // draws there as a band: who answered, to what, when, how much and how long. The marks follow
 // the pane's contentChanged (the store's change, whatever made it): edits, undo and redo move
-// them with their lines, new text (Clear) forgets them, and arriving lines only add to the end,
-// where a mark may wait for a reply's first line.
+// them with their lines, new text forgets them, Clear until it is undone, and arriving lines
+// only add to the end, where a mark may wait for a reply's first line.
 class ReplyMarks : public QObject {
   public:
     explicit ReplyMarks(OutputPane& pane, QObject* parent = nullptr);
@@ -30,20 +30,38 @@ class ReplyMarks : public QObject {
     // The newest reply ended `how`: its header says how much came and how long it took, and
     // what the header now says is returned. None when no reply is under way.
     std::optional<QString> newestEnded(ReplyEnd how);
+    // The newest reply, still arriving, comes from `server`, at no address the socket knows.
+    void newestFrom(const std::string& server);
     const ReplyStarts& starts() const { return starts_; }
-    // Clear: no reply is left in the pane.
-    void forget();
+    // Clear, before it empties the pane: no reply is left in it, but undoing the clear gives
+    // the marks and their headers back with the text, and redoing it takes them away again.
+    void clearing();
     // The header's text on the line a reply begins at.
     std::optional<QString> bandAt(std::size_t line) const;
 
   private:
+    // The marks of the text a clear took away, and its size.
+    struct Cleared {
+        ReplyStarts starts;
+        std::map<std::size_t, ReplyHeader> headers;
+        std::size_t bytes = 0;
+    };
+
+    void forget();
     void paneChanged(const PaneChange& change);
+    // The clear's text is put back in front (`linesInFront` lines, the last one joined with
+    // the first line behind it) or taken away again; true when `change` is that.
+    bool clearUndone(const PaneChange& change);
+    bool clearRedone(const PaneChange& change);
 
     OutputPane& pane_;
     ReplyStarts starts_;
     std::map<std::size_t, ReplyHeader> headers_;
     // The newest reply's line while it arrives, and since when.
     std::optional<std::size_t> arriving_;
+    std::optional<Cleared> cleared_;
+    // The size of the text an undone clear put back, while it can be redone.
+    std::optional<std::size_t> restored_;
     QElapsedTimer since_;
 };
 

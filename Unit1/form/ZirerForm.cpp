@@ -248,10 +248,10 @@ void TZirerForm::F1Click(QObject* /*Sender*/) {
 }
 
 void TZirerForm::ToolButton13Click(QObject* /*Sender*/) {
-    // One step to undo, so that Ctrl+Z gives the whole pane back byte for byte; where the
-    // replies began is forgotten.
+    // One step to undo, so that Ctrl+Z gives the whole pane back byte for byte, where the
+    // replies began with it.
+    replyMarks_->clearing();
     Info->clearUndoably();
-    replyMarks_->forget();
     // An answer still arriving is shown when it comes; one shown already is gone with the text.
     if (!rdap_->exchange().running()) {
         rdap_->exchange().drop();
@@ -401,6 +401,10 @@ void TZirerForm::querySent(const Text& query) {
     Info->holdNextLineAtTop();
     replyMarks_->markNextReply(header);
     InputDataRecall->recordSent(query);
+}
+
+void TZirerForm::rdapAnswerFrom(const std::string& url) {
+    replyMarks_->newestFrom(url);
 }
 
 void TZirerForm::replyEnded(ReplyEnd how) {

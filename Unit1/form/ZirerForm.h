@@ -211,6 +211,7 @@ class TZirerForm : public QMainWindow, private RdapWindow {
     // What the exchange reads and writes of the window.
     Text queryText() const override;
     std::string queryUtf8() const override;
+    void rdapAnswerFrom(const std::string& url) override;
     void rdapAnswerBegins() override;
     void rdapAnswerEnds(const std::vector<AnswerLink>& links) override;
     Text serverText() const override;

@@ -1,6 +1,6 @@
 // A 100 MB reply in the output pane, then what a user does with it: keys typed at its top, with
 // and without a screen reader listening, and Ctrl+A Ctrl+C. Prints the CPU time of each key and
-// how long the window is blocked by the copy, and the memory it takes.
+// how long the window is blocked by the copy, and the memory it takes; Clear and its undo.
 // Run with QT_QPA_PLATFORM=offscreen where there is no display.
 
 #include "Unit1/pane/OutputPane.h"
@@ -80,6 +80,27 @@ int main(int argc, char** argv) {
         std::printf("no accessibility bridge on this platform: run under xcb for that figure\n");
     }
     QAccessible::setActive(false);
+
+    // Clear and its undo keep the pages rather than a copy of them; then, for comparison, the
+    // same as a deletion of everything, whose undo step holds a copy. Peak RSS only rises, so
+    // the cheap way goes first.
+    const auto clearAndUndo = [&](const char* what, const auto& clear) {
+        const double rss = PeakRssMiB();
+        const auto start = Clock::now();
+        clear();
+        QApplication::processEvents();
+        const double cleared = MsSince(start);
+        const auto undoStart = Clock::now();
+        pane.run(brenmar::EditCommand::Undo);
+        QApplication::processEvents();
+        std::printf("%s: %.0f ms, its undo %.0f ms, peak RSS +%.0f MiB, %zu bytes back\n", what,
+                    cleared, MsSince(undoStart), PeakRssMiB() - rss, pane.bytes().size());
+    };
+    clearAndUndo("Clear", [&] { pane.clearUndoably(); });
+    clearAndUndo("select all, delete", [&] {
+        pane.run(brenmar::EditCommand::SelectAll);
+        pane.run(brenmar::EditCommand::Delete);
+    });
 
     const double before = PeakRssMiB();
     const auto start = Clock::now();

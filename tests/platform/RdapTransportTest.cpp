@@ -178,6 +178,7 @@ class RecordingWindow : public RdapWindow {
     }
     void querySent(const Text& /*query*/) override {}
     void replyEnded(ReplyEnd /*how*/) override {}
+    void rdapAnswerFrom(const std::string& /*url*/) override {}
     void rdapAnswerBegins() override {}
     void rdapAnswerEnds(const std::vector<AnswerLink>& /*links*/) override {}
     std::string status;

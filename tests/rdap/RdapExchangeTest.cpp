@@ -32,6 +32,7 @@ class FakeWindow : public RdapWindow {
     }
     void querySent(const Text& sent) override { queries.push_back(sent); }
     void replyEnded(ReplyEnd how) override { ends.push_back(how); }
+    void rdapAnswerFrom(const std::string& url) override { answersFrom.push_back(url); }
     void rdapAnswerBegins() override { answerLinesFrom.push_back(lines.size()); }
     void rdapAnswerEnds(const std::vector<AnswerLink>& links) override {
         answerLinesTo.push_back(lines.size());
@@ -43,6 +44,7 @@ class FakeWindow : public RdapWindow {
     Lines lines;
     Lines queries;
     std::vector<ReplyEnd> ends;
+    Lines answersFrom;
     std::vector<std::size_t> answerLinesFrom;
     std::vector<std::size_t> answerLinesTo;
     std::vector<AnswerLink> endedLinks;
@@ -387,6 +389,10 @@ TEST_F(RdapExchangeTest, RedirectedAnswerNamesWhereItCameFrom) {
     EXPECT_EQ(window.lines.back(),
               "RDAP 応答元: https://elsewhere.example:8443/rdap/domain/example.com");
     EXPECT_EQ(window.status(), "Connected elsewhere.example");
+    // The reply's header names the URL asked, then the one that answered.
+    EXPECT_EQ(window.answersFrom,
+              (Lines{"https://shipped.example/domain/example.com",
+                     "https://elsewhere.example:8443/rdap/domain/example.com"}));
 }
 
 TEST_F(RdapExchangeTest, LinksAreThoseOfTheAnswerShown) {

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -295,6 +296,22 @@ class RdapWindowTest : public QObject {
         AskServer(*window_, service_->url("status/400/"), QStringLiteral("example.com"));
         QVERIFY(WaitForEnd(*window_));
         QVERIFY(SaveTypesOffered(*window_).contains(RdapJson));
+    }
+
+    // The header above an RDAP answer names the URL that answered, with no port-43 address of
+    // the whois reply before it.
+    void headerNamesTheUrlThatAnswered() {
+        LoopbackWhoisServer whois({ReadQuery(), Send("port 43 reply\r\n")}, ServerEnd::Close,
+                                  ServerPort::Whois);
+        SKIP_UNLESS(whois.listening(), "port 43 on loopback needs root");
+        AskServer(*window_, Latin1(whois.address()), QStringLiteral("example.com"));
+        QVERIFY(WaitForStatus(*window_, QStringLiteral("Disconneted")));
+        AskServer(*window_, service_->url("ok/"), QStringLiteral("example.com"));
+        QVERIFY(WaitForStatus(*window_, QStringLiteral("Disconneted")));
+        const QString header = window_->SbDetail->toolTip();
+        QVERIFY2(header.startsWith(service_->url("ok/") + QStringLiteral("domain/example.com · ")),
+                 qPrintable(header));
+        QVERIFY2(!header.contains(QStringLiteral(":43")), qPrintable(header));
     }
 
     void saveDoesNotOfferAnAnswerAfterAPort43Reply() {

@@ -52,6 +52,7 @@ class ReplyViewTest : public QObject {
     void aNewReplyIsReadFromItsStart();
     void theUserMovingWhileItArrivesKeepsTheirPlace();
     void theHeaderSaysWhoAnsweredAndHowItEnded();
+    void undoingClearGivesTheRepliesBackWithTheText();
 
   private:
     std::unique_ptr<ExecutableFolderForTest> folder_;
@@ -128,6 +129,52 @@ void ReplyViewTest::theHeaderSaysWhoAnsweredAndHowItEnded() {
     QCOMPARE(w->Sb->currentMessage(), U("中断しました"));
     QVERIFY2(HeaderOf(stopped, U(" · 中断しました")).match(w->SbDetail->toolTip()).hasMatch(),
              qPrintable(w->SbDetail->toolTip()));
+}
+
+// Undoing Clear gives back where each reply began, in front of a reply that came after it;
+// redoing it takes them away again.
+void ReplyViewTest::undoingClearGivesTheRepliesBackWithTheText() {
+    std::vector<std::unique_ptr<LoopbackWhoisServer>> servers;
+    for (int i = 0; i < 3; ++i) {
+        servers.push_back(std::make_unique<LoopbackWhoisServer>(
+            std::vector<ServerStep>{ReadQuery(), Send(Lines("line ", 40))}, ServerEnd::Close,
+            ServerPort::Whois));
+        SKIP_UNLESS(servers.back()->listening(), "port 43 on loopback needs root");
+    }
+    auto w = ShownWindow();
+    const auto ask = [&](int server) {
+        AskServer(*w, Latin1(servers[static_cast<std::size_t>(server)]->address()));
+        QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), U("Disconneted"), Patience);
+    };
+    const auto startsFromTop = [&] {
+        std::vector<int> lines;
+        w->Info->setFocus();
+        QTest::keyClick(w->Info, Qt::Key_Home, Qt::ControlModifier);
+        for (;;) {
+            const int before = w->Info->caret().line;
+            QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier);
+            if (w->Info->caret().line == before) {
+                return lines;
+            }
+            lines.push_back(w->Info->caret().line);
+        }
+    };
+    ask(0);
+    ask(1);
+    QCOMPARE(startsFromTop(), (std::vector<int>{1, 41}));
+    const Text before = w->Info->text();
+    w->Clear1->trigger();
+    ask(2);
+    w->Info->setFocus();
+    QTest::keyClick(w->Info, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(w->Info->text().starts_with(before));
+    QCOMPARE(startsFromTop(), (std::vector<int>{1, 41, 81}));
+    QTest::keyClick(w->Info, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(w->Info->text().starts_with("line 0"));
+    QTest::keyClick(w->Info, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(w->Info, Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(w->Info->caret().line, 0);
+    QCOMPARE(startsFromTop(), std::vector<int>{});
 }
 
 int main(int argc, char** argv) {
