@@ -311,7 +311,8 @@ class RdapWindowTest : public QObject {
         const QString header = window_->SbDetail->toolTip();
         QVERIFY2(header.startsWith(service_->url("ok/") + QStringLiteral("domain/example.com · ")),
                  qPrintable(header));
-        QVERIFY2(!header.contains(QStringLiteral(":43")), qPrintable(header));
+        // The whois reply's "(address:43)"; the service's own port may well begin with 43.
+        QVERIFY2(!header.contains(QStringLiteral(":43)")), qPrintable(header));
     }
 
     void saveDoesNotOfferAnAnswerAfterAPort43Reply() {
