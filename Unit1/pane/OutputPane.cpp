@@ -276,6 +276,7 @@ void OutputPane::wheelEvent(QWheelEvent* event) {
 void OutputPane::refresh() {
     refreshTimer_.stop();
     lastRefresh_.start();
+    characters_.announceArrived();
     updateScrollRange();
     if (scroll_.takeFollowing()) {
         ensureCaretVisible();
