@@ -10,6 +10,12 @@
 #include <utility>
 
 namespace brenmar {
+namespace {
+
+// The most characters of arriving lines one insert event carries.
+constexpr int MostArrivedAtOnce = 1 << 20;
+
+} // namespace
 
 PaneCharacterIndex::PaneCharacterIndex(QObject* pane, const PaneStore& store, ShownLineOf shownLine,
                                        PositionOf positionOf)
@@ -119,6 +125,10 @@ void PaneCharacterIndex::announce(const PaneChange& change) {
             arrivedAt_ = removedAt_;
         }
         removedAt_ = -1;
+        // A frame that comes late must not make one event too large for the bus to carry.
+        if (count() - arrivedAt_ >= MostArrivedAtOnce) {
+            announceArrived();
+        }
         return;
     }
     // An insertion at the end comes after the arrived characters before it.
