@@ -4,8 +4,10 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace brenmar {
@@ -29,6 +31,24 @@ class Cp932Tables {
     std::array<bool, 0x10000> roundTrips{};
     // Indexed by the UTF-16 unit; surrogates have no code.
     std::array<std::uint16_t, 0x10000> codeOf{};
+    // Indexed by a byte: whether it begins, or may complete, a pair.
+    std::array<bool, 0x100> isLead{};
+    std::array<bool, 0x100> isTrail{};
+    // Whether every byte below 0x80 is its own character, coming back as itself, so that runs of
+    // them may be copied without looking each up.
+    bool asciiIsItself = false;
+
+    // The code of the character at bytes[at] and how many bytes it takes.
+    std::size_t codeAt(const unsigned char* bytes, std::size_t size, std::size_t at,
+                       std::size_t& length) const {
+        const unsigned char byte = bytes[at];
+        if (isLead[byte] && at + 1 < size && isTrail[bytes[at + 1]]) {
+            length = 2;
+            return std::size_t{byte} << 8 | bytes[at + 1];
+        }
+        length = 1;
+        return byte;
+    }
 
   private:
     Cp932Tables() {
@@ -55,6 +75,14 @@ class Cp932Tables {
         for (std::size_t code = 0; code < characterOf.size(); ++code) {
             const char16_t character = characterOf[code];
             roundTrips[code] = character != NoCharacter && codeOf[character] == code;
+        }
+        asciiIsItself = true;
+        for (unsigned byte = 0; byte < 0x100; ++byte) {
+            isLead[byte] = IsCp932LeadByte(static_cast<unsigned char>(byte));
+            isTrail[byte] = IsCp932TrailByte(static_cast<unsigned char>(byte));
+            if (byte < 0x80) {
+                asciiIsItself = asciiIsItself && characterOf[byte] == byte && roundTrips[byte];
+            }
         }
     }
 
@@ -133,6 +161,38 @@ void AppendCode(std::uint16_t code, Text& bytes) {
     }
 }
 
+// How many bytes from `at` on are below 0x80, eight at a step.
+std::size_t AsciiRun(const unsigned char* bytes, std::size_t size, std::size_t at) {
+    const std::size_t start = at;
+    while (at + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0) {
+            break;
+        }
+        at += 8;
+    }
+    while (at < size && bytes[at] < 0x80) {
+        ++at;
+    }
+    return at - start;
+}
+
+char* AppendUtf8(char16_t unit, char* out) {
+    // Every character of the code page lies in the basic plane.
+    if (unit < 0x80) {
+        *out++ = static_cast<char>(unit);
+    } else if (unit < 0x800) {
+        *out++ = static_cast<char>(0xC0 | unit >> 6);
+        *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xE0 | unit >> 12);
+        *out++ = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+        *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+    }
+    return out;
+}
+
 bool IsSurrogate(char32_t character) {
     return character >= 0xD800 && character <= 0xDFFF;
 }
@@ -148,18 +208,48 @@ std::size_t Cp932CharacterLength(TextView bytes, std::size_t at) {
 
 std::size_t DecodeCp932(TextView bytes, char16_t* out, bool& roundTrips) {
     const Cp932Tables& tables = Cp932Tables::Instance();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
     char16_t* const begin = out;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto byte = static_cast<unsigned char>(bytes[at]);
-        const std::size_t length = Cp932CharacterLength(bytes, at);
-        const std::size_t code =
-            length == 2 ? std::size_t{byte} << 8 | static_cast<unsigned char>(bytes[at + 1]) : byte;
+    for (std::size_t at = 0; at < size;) {
+        if (tables.asciiIsItself) {
+            const std::size_t run = AsciiRun(data, size, at);
+            out = std::copy(data + at, data + at + run, out);
+            at += run;
+            if (at == size) {
+                break;
+            }
+        }
+        std::size_t length = 1;
+        const std::size_t code = tables.codeAt(data, size, at, length);
         const char16_t character = tables.characterOf[code];
         *out++ = character == NoCharacter ? ReplacementCharacter : character;
         roundTrips = roundTrips && tables.roundTrips[code];
         at += length;
     }
     return static_cast<std::size_t>(out - begin);
+}
+
+char* DecodeCp932AsUtf8(TextView bytes, char* out) {
+    const Cp932Tables& tables = Cp932Tables::Instance();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    for (std::size_t at = 0; at < size;) {
+        if (tables.asciiIsItself) {
+            const std::size_t run = AsciiRun(data, size, at);
+            std::memcpy(out, data + at, run);
+            out += run;
+            at += run;
+            if (at == size) {
+                break;
+            }
+        }
+        std::size_t length = 1;
+        const char16_t character = tables.characterOf[tables.codeAt(data, size, at, length)];
+        out = AppendUtf8(character == NoCharacter ? ReplacementCharacter : character, out);
+        at += length;
+    }
+    return out;
 }
 
 Text EncodeCp932(std::u16string_view text) {

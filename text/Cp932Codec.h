@@ -24,6 +24,10 @@ std::size_t Cp932CharacterLength(TextView bytes, std::size_t at);
 // row 2, the NEC-selected copy of the IBM extensions against the IBM one).
 std::size_t DecodeCp932(TextView bytes, char16_t* out, bool& roundTrips);
 
+// The characters DecodeCp932 gives, written as UTF-8 from `out` on, which has room for three
+// times bytes.size(); returns the end of what it wrote. Runs of ASCII are copied as they are.
+char* DecodeCp932AsUtf8(TextView bytes, char* out);
+
 // Encodes what the user sees or types. A character with no code page 932 form becomes "?"; a
 // character with several codes gets the one the C library's converter gives for it.
 Text EncodeCp932(std::u16string_view text);

@@ -326,6 +326,7 @@ void OutputPane::wheelEvent(QWheelEvent* event) {
 void OutputPane::refresh() {
     refreshTimer_.stop();
     lastRefresh_.start();
+    characters_.announceArrived();
     updateScrollRange();
     if (held_) {
         scroll_.takeFollowing();

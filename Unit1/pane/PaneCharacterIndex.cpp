@@ -10,6 +10,12 @@
 #include <utility>
 
 namespace brenmar {
+namespace {
+
+// The most characters of arriving lines one insert event carries.
+constexpr int MostArrivedAtOnce = 1 << 20;
+
+} // namespace
 
 PaneCharacterIndex::PaneCharacterIndex(QObject* pane, const PaneStore& store, ShownLineOf shownLine,
                                        PositionOf positionOf)
@@ -72,6 +78,10 @@ QString PaneCharacterIndex::text(int fromOffset, int toOffset) const {
 void PaneCharacterIndex::changing(std::size_t from, std::size_t to) {
     removedAt_ = -1;
     removed_.clear();
+    // Characters not yet told of keep their offsets only while what follows adds at the end.
+    if (from != to || to != store_.size()) {
+        announceArrived();
+    }
     if (QAccessible::isActive()) {
         removedAt_ = offsetOf(positionOf_(from));
         removed_ = text(removedAt_, offsetOf(positionOf_(to)));
@@ -108,6 +118,21 @@ void PaneCharacterIndex::announce(const PaneChange& change) {
     if (removedAt_ < 0) {
         return;
     }
+    // Arriving lines are told of once a frame, however many reads brought them: an event for
+    // each read would cost a screen reader's bus more than the lines themselves.
+    if (change.cause == PaneChange::Cause::Arrived && removed_.isEmpty()) {
+        if (arrivedAt_ < 0) {
+            arrivedAt_ = removedAt_;
+        }
+        removedAt_ = -1;
+        // A frame that comes late must not make one event too large for the bus to carry.
+        if (count() - arrivedAt_ >= MostArrivedAtOnce) {
+            announceArrived();
+        }
+        return;
+    }
+    // An insertion at the end comes after the arrived characters before it.
+    announceArrived(removedAt_);
     const QString inserted = text(removedAt_, offsetOf(positionOf_(change.from + change.inserted)));
     if (removed_.isEmpty() && !inserted.isEmpty()) {
         QAccessibleTextInsertEvent event(pane_, removedAt_, inserted);
@@ -121,6 +146,25 @@ void PaneCharacterIndex::announce(const PaneChange& change) {
     }
     removedAt_ = -1;
     removed_.clear();
+}
+
+void PaneCharacterIndex::announceArrived() {
+    announceArrived(count());
+}
+
+void PaneCharacterIndex::announceArrived(int upTo) {
+    if (arrivedAt_ < 0) {
+        return;
+    }
+    const int from = std::exchange(arrivedAt_, -1);
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    const QString inserted = text(from, upTo);
+    if (!inserted.isEmpty()) {
+        QAccessibleTextInsertEvent event(pane_, from, inserted);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 } // namespace brenmar

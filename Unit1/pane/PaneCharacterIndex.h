@@ -40,10 +40,15 @@ class PaneCharacterIndex {
     void changing(std::size_t from, std::size_t to);
     // After the change: the lines it touched counted again, the ones after it moved.
     void update(const PaneChange& change);
-    // Tells assistive technology which characters the change took out and put in.
+    // Tells assistive technology which characters the change took out and put in; what
+    // arriving lines add is told later, by announceArrived, in one event for all of it.
     void announce(const PaneChange& change);
+    // Tells assistive technology of the characters lines have added at the end since it was
+    // last told, in one insert event.
+    void announceArrived();
 
   private:
+    void announceArrived(int upTo);
     const Partitioning<int>& starts() const;
     int lengthOf(std::size_t line) const;
 
@@ -57,6 +62,10 @@ class PaneCharacterIndex {
     // technology listens) and what they were.
     int removedAt_ = -1;
     QString removed_;
+    // Where the characters arriving lines have added, and no event has told yet, begin (-1:
+    // none); they run to the end, as only arriving lines and insertions at the end come
+    // between.
+    int arrivedAt_ = -1;
 };
 
 } // namespace brenmar

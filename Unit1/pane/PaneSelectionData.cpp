@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <string>
+#include <thread>
 #include <utility>
 
 namespace brenmar {
@@ -74,28 +74,6 @@ Bytes KindOf(TextView bytes) {
     return {high < 0x80, marks != 0};
 }
 
-// Code page 932 bytes without CR, LF or 0x00 as UTF-8, straight from their characters:
-// `units` is room the caller keeps from line to line.
-void AppendCp932AsUtf8(TextView bytes, QByteArray& text, std::u16string& units) {
-    units.resize(bytes.size());
-    bool roundTrips = true;
-    const std::size_t count = DecodeCp932(bytes, units.data(), roundTrips);
-    for (std::size_t i = 0; i < count; ++i) {
-        // Every character of the code page lies in the basic plane.
-        const char16_t unit = units[i];
-        if (unit < 0x80) {
-            text.append(static_cast<char>(unit));
-        } else if (unit < 0x800) {
-            text.append(static_cast<char>(0xC0 | unit >> 6));
-            text.append(static_cast<char>(0x80 | (unit & 0x3F)));
-        } else {
-            text.append(static_cast<char>(0xE0 | unit >> 12));
-            text.append(static_cast<char>(0x80 | (unit >> 6 & 0x3F)));
-            text.append(static_cast<char>(0x80 | (unit & 0x3F)));
-        }
-    }
-}
-
 // U+2029, U+FDD0 or U+FDD1 in UTF-8, which the pane shows as U+FFFD.
 bool HoldsBreakMark(TextView bytes) {
     return bytes.find("\xE2\x80\xA9") != TextView::npos ||
@@ -105,37 +83,158 @@ bool HoldsBreakMark(TextView bytes) {
 
 } // namespace
 
-QByteArray ShownUtf8Of(TextView lines, const std::vector<bool>& utf8, std::size_t longest,
-                       qsizetype fromColumn, qsizetype toColumn, const std::atomic<bool>& stop) {
-    QByteArray text;
-    text.reserve(static_cast<qsizetype>(lines.size() + lines.size() / 8));
-    std::u16string units;
+namespace {
+
+// What ShownUtf8Of is asked for, which every part of the work reads.
+struct ShownSelection {
+    TextView lines;
+    const std::vector<bool>& utf8;
+    std::size_t longest;
+    qsizetype fromColumn;
+    qsizetype toColumn;
+    const std::atomic<bool>& stop;
+};
+
+// A part of the selection: whole lines from `firstLine`, which begins at byte `start`, up to
+// the line that begins at byte `end` (TextView::npos: to the last).
+struct Part {
+    std::size_t firstLine = 0;
     std::size_t start = 0;
-    for (std::size_t line = 0; line < utf8.size() && !stop.load(std::memory_order_relaxed);
-         ++line) {
+    std::size_t end = TextView::npos;
+};
+
+// Shows the lines of `part`, each followed by its LF but the last of all, into `out` when it is
+// given (with room for what they take), and returns how many bytes they take. `scratch` is room
+// the caller keeps from line to line.
+std::size_t ShowPart(const ShownSelection& selection, const Part& part, char* out,
+                     std::string& scratch) {
+    const TextView lines = selection.lines;
+    const std::vector<bool>& utf8 = selection.utf8;
+    std::size_t size = 0;
+    const auto put = [&](const char* bytes, std::size_t length) {
+        if (out != nullptr) {
+            std::memcpy(out + size, bytes, length);
+        }
+        size += length;
+    };
+    std::size_t start = part.start;
+    for (std::size_t line = part.firstLine;
+         line < utf8.size() && !selection.stop.load(std::memory_order_relaxed); ++line) {
         const std::size_t lineBreak = FindLineBreak(lines, start);
-        const std::size_t end = lineBreak == TextView::npos ? lines.size() : lineBreak;
-        const TextView bytes = lines.substr(start, end - start);
-        const qsizetype from = line == 0 ? fromColumn : 0;
+        const std::size_t lineEnd = lineBreak == TextView::npos ? lines.size() : lineBreak;
+        const TextView bytes = lines.substr(start, lineEnd - start);
+        const qsizetype from = line == 0 ? selection.fromColumn : 0;
         const bool last = line + 1 == utf8.size();
-        // A whole line without CR, LF or 0x00 shows as its own bytes when they are ASCII or
-        // UTF-8 (bar the marks a layout takes as breaks), and as their plain decoding in code
-        // page 932: no character of it is dropped or replaced.
-        const Bytes kind = KindOf(bytes);
-        const bool whole = from == 0 && !last && bytes.size() <= longest && !kind.marks;
-        if (whole && (kind.ascii || (utf8[line] && !HoldsBreakMark(bytes)))) {
-            text.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        // A whole line without CR, LF or 0x00 (bar the CR a line break sent as CR CR LF leaves
+        // at its end, which is never shown) shows as its own bytes when they are ASCII or UTF-8
+        // (bar the marks a layout takes as breaks), and as their plain decoding in code page
+        // 932: no character of it is dropped or replaced.
+        TextView plain = bytes;
+        if (plain.ends_with('\r')) {
+            plain.remove_suffix(1);
+        }
+        const Bytes kind = KindOf(plain);
+        const bool whole = from == 0 && !last && plain.size() <= selection.longest && !kind.marks;
+        if (whole && (kind.ascii || (utf8[line] && !HoldsBreakMark(plain)))) {
+            put(plain.data(), plain.size());
         } else if (whole && !utf8[line]) {
-            AppendCp932AsUtf8(bytes, text, units);
+            scratch.resize(3 * plain.size());
+            const char* decoded = DecodeCp932AsUtf8(plain, scratch.data());
+            put(scratch.data(), static_cast<std::size_t>(decoded - scratch.data()));
         } else {
-            const QString shown = ShowLine(bytes, utf8[line], longest).text;
-            const qsizetype to = last ? toColumn : shown.size();
-            text.append(QStringView(shown).mid(from, to - from).toUtf8());
+            const QString shown = ShowLine(bytes, utf8[line], selection.longest).text;
+            const qsizetype to = last ? selection.toColumn : shown.size();
+            const QByteArray text = QStringView(shown).mid(from, to - from).toUtf8();
+            put(text.constData(), static_cast<std::size_t>(text.size()));
         }
         if (!last) {
-            text.append('\n');
+            put("\n", 1);
         }
-        start = end + 2;
+        start = lineEnd + 2;
+        if (lineBreak == TextView::npos || start >= part.end) {
+            break;
+        }
+    }
+    return size;
+}
+
+// How many line breaks the bytes [start, end) hold.
+std::size_t LineBreaksIn(TextView lines, std::size_t start, std::size_t end) {
+    std::size_t count = 0;
+    for (std::size_t at = start; (at = FindLineBreak(lines, at)) < end; at += 2) {
+        ++count;
+    }
+    return count;
+}
+
+// Parts of about the same size that begin at line starts, so that each thread shows whole
+// lines; the first line of each is left to be counted.
+std::vector<Part> PartsOf(TextView lines, std::size_t count) {
+    std::vector<Part> parts(1);
+    for (std::size_t part = 1; part < count; ++part) {
+        const std::size_t lineBreak =
+            FindLineBreak(lines, std::max(parts.back().start, part * lines.size() / count));
+        if (lineBreak == TextView::npos) {
+            break;
+        }
+        parts.back().end = lineBreak + 2;
+        parts.push_back({0, lineBreak + 2, TextView::npos});
+    }
+    return parts;
+}
+
+// Runs `work(i)` for each i below `count`, each on a thread of its own but the last.
+template <typename Work> void InParallel(std::size_t count, const Work& work) {
+    std::vector<std::thread> workers;
+    workers.reserve(count);
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        workers.emplace_back([&work, i] { work(i); });
+    }
+    work(count - 1);
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
+
+// Below this a part is not worth a thread of its own.
+constexpr std::size_t BytesPerThread = 2 << 20;
+
+} // namespace
+
+QByteArray ShownUtf8Of(TextView lines, const std::vector<bool>& utf8, std::size_t longest,
+                       qsizetype fromColumn, qsizetype toColumn, const std::atomic<bool>& stop) {
+    const ShownSelection selection{lines, utf8, longest, fromColumn, toColumn, stop};
+    std::vector<Part> parts =
+        PartsOf(lines, std::clamp<std::size_t>(lines.size() / BytesPerThread, 1,
+                                               std::max(1U, std::thread::hardware_concurrency())));
+    // Each part counts its line breaks, which tell the next which line it begins with, and
+    // what its text takes; then each shows its lines in its own place of the one text, so that
+    // the text is never copied whole.
+    std::vector<std::size_t> breaks(parts.size(), 0);
+    std::vector<std::size_t> sizes(parts.size(), 0);
+    InParallel(parts.size(), [&](std::size_t i) {
+        if (i + 1 < parts.size()) {
+            breaks[i] = LineBreaksIn(lines, parts[i].start, parts[i].end);
+        }
+    });
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        parts[i].firstLine = parts[i - 1].firstLine + breaks[i - 1];
+    }
+    InParallel(parts.size(), [&](std::size_t i) {
+        std::string scratch;
+        sizes[i] = ShowPart(selection, parts[i], nullptr, scratch);
+    });
+    std::size_t total = 0;
+    for (std::size_t& size : sizes) {
+        total += std::exchange(size, total);
+    }
+    QByteArray text(static_cast<qsizetype>(total), Qt::Uninitialized);
+    InParallel(parts.size(), [&](std::size_t i) {
+        std::string scratch;
+        ShowPart(selection, parts[i], text.data() + sizes[i], scratch);
+    });
+    if (stop.load(std::memory_order_relaxed)) {
+        return {};
     }
     return text;
 }

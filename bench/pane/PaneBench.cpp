@@ -1,6 +1,6 @@
-// Feeds a reply of about 20 MB and 300 000 lines to the output pane in 64 KiB reads, as the
-// query exchange does, and prints the time taken and the peak memory of the process.
-// Run with QT_QPA_PLATFORM=offscreen where there is no display.
+// Feeds a reply of about 20 MB (or as many bytes as the first argument says) and 300 000 lines to
+// the output pane in 64 KiB reads, as the query exchange does, and prints the time taken and the
+// peak memory of the process. Run with QT_QPA_PLATFORM=offscreen where there is no display.
 
 #include "Unit1/pane/OutputPane.h"
 #include "bench/pane/PaneBenchSupport.h"
@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     pane.select({1, 0}, {1, 0});
     QApplication::processEvents();
 
-    const std::string reply = brenmar::bench::MakeReply(20 * 1000 * 1000);
+    const std::size_t size = argc > 1 ? std::stoul(argv[1]) : 20 * 1000 * 1000;
+    const std::string reply = brenmar::bench::MakeReply(size);
     std::size_t lineCount = 0;
     Text expected = "BrenmarWhois\r\n";
     for (std::size_t start = 0, lf; (lf = reply.find('\n', start)) != std::string::npos;

@@ -109,6 +109,11 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const double blocked = MsSince(start);
     const double held = PeakRssMiB();
+    // Another program asks for UTF-8 at once, before the text can be ready.
+    const auto askStart = Clock::now();
+    const qsizetype utf8Bytes =
+        QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")).size();
+    const double asked = MsSince(askStart);
     const auto readStart = Clock::now();
     const qsizetype characters = QGuiApplication::clipboard()->text().size();
     const double read = MsSince(readStart);
@@ -117,5 +122,7 @@ int main(int argc, char** argv) {
                 "RSS +%.0f MiB\n",
                 blocked, held - before, static_cast<long long>(characters), read,
                 PeakRssMiB() - before);
+    std::printf("UTF-8 asked for right after Ctrl+C: %lld bytes after %.0f ms (target <= 100 ms)\n",
+                static_cast<long long>(utf8Bytes), asked);
     return 0;
 }

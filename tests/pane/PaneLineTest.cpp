@@ -88,5 +88,33 @@ TEST(PaneLine, TheClipboardsUtf8IsTheShownText) {
     }
 }
 
+// A selection large enough to be shown in parts on several threads gives the same text as one
+// shown line by line: every part begins at its own line, and no line is lost or doubled where
+// the parts meet.
+TEST(PaneLine, TheClipboardsUtf8OfALargeSelectionIsTheShownText) {
+    std::mt19937 random(31);
+    const std::vector<std::string> pieces = {
+        "Domain Name: EXAMPLE.JP ", "\x93\xFA\x96\x7B", "\xE6\x97\xA5", "\r", "\0"s, "\x81"};
+    std::string lines;
+    std::vector<bool> utf8;
+    while (lines.size() < (9U << 20)) {
+        std::string bytes;
+        for (int piece = static_cast<int>(random() % 8); piece > 0; --piece) {
+            bytes += pieces[random() % pieces.size()];
+        }
+        for (std::size_t at; (at = bytes.find("\r\n")) != std::string::npos;) {
+            bytes.erase(at + 1, 1);
+        }
+        utf8.push_back(random() % 2 == 0 &&
+                       QString::fromUtf8(bytes).toUtf8() == QByteArray::fromStdString(bytes));
+        lines += bytes + "\r\n";
+    }
+    utf8.push_back(false);
+    const std::atomic<bool> stop = false;
+    const std::size_t longest = 1 << 16;
+    EXPECT_EQ(ShownUtf8Of(lines, utf8, longest, 0, 0, stop),
+              ShownTextOf(lines, utf8, longest, 0, 0).toUtf8());
+}
+
 } // namespace
 } // namespace brenmar

@@ -319,6 +319,59 @@ TEST(PaneView, RedoMakesUndoneEditsAgainUntilTheNextEdit) {
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\nab\r\ncx\r\narrived");
 }
 
+// What assistive technology is told of the text, in order: the kind of change, where, what.
+struct Told {
+    QAccessible::Event kind;
+    int at;
+    QString text;
+    bool operator==(const Told&) const = default;
+};
+
+std::vector<Told>* toldLog = nullptr;
+
+void Record(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::TextInserted) {
+        const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+        toldLog->push_back({event->type(), inserted->changePosition(), inserted->textInserted()});
+    } else if (event->type() == QAccessible::TextRemoved) {
+        const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+        toldLog->push_back({event->type(), removed->changePosition(), removed->textRemoved()});
+    }
+}
+
+// Lines arriving in many reads are told of in one event a frame, at the offset where they
+// begin and with all their characters; an edit elsewhere first tells of what arrived before it,
+// so that every event's offsets are those of the text at its time.
+TEST(PaneOnAccessibilityBus, AssistiveTechnologyHearsArrivingLinesOnceAFrame) {
+    auto pane = ShownPane();
+    QAccessible::setActive(true);
+    ASSERT_TRUE(QAccessible::isActive()) << "no accessibility bridge on this platform";
+    std::vector<Told> told;
+    toldLog = &told;
+    QAccessible::installUpdateHandler(Record);
+    pane->appendLines({"one", "\x93\xFA\x96\x7B"});
+    pane->appendLines({"three\r"});
+    EXPECT_TRUE(told.empty());
+    QTRY_VERIFY_WITH_TIMEOUT(!told.empty(), 2000);
+    EXPECT_EQ(told, (std::vector<Told>{{QAccessible::TextInserted, 0, U("one\n日本\nthree\n")}}));
+
+    told.clear();
+    pane->appendLines({"four"});
+    pane->select({0, 1}, {0, 1});
+    QTest::keyClicks(pane.get(), QStringLiteral("x"));
+    QTest::keyClick(pane.get(), Qt::Key_Delete);
+    pane->appendLines({"five"});
+    QTRY_VERIFY_WITH_TIMEOUT(told.size() == 4, 2000);
+    QTest::qWait(50);
+    EXPECT_EQ(told, (std::vector<Told>{{QAccessible::TextInserted, 13, "four\n"},
+                                       {QAccessible::TextInserted, 1, "x"},
+                                       {QAccessible::TextRemoved, 2, "n"},
+                                       {QAccessible::TextInserted, 18, "five\n"}}));
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::setActive(false);
+    toldLog = nullptr;
+}
+
 TEST(PaneView, AssistiveTechnologyReadsTheShownText) {
     auto pane = ShownPane();
     pane->appendLines({"\xE6\x97\xA5\r", "\x93\xFA\x96\x7B", "abc"});

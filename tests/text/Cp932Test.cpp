@@ -1,4 +1,5 @@
 #include "platform/Cp932.h"
+#include "text/Cp932Codec.h"
 
 #include "tests/support/QStringPrinter.h"
 
@@ -18,6 +19,13 @@ struct DecodeRow {
     std::string textUtf8;
     bool roundTrips;
 };
+
+// The bytes as UTF-8, straight from the code page.
+std::string Utf8Of(const std::string& bytes) {
+    std::string text(3 * bytes.size(), '\0');
+    text.resize(static_cast<std::size_t>(DecodeCp932AsUtf8(bytes, text.data()) - text.data()));
+    return text;
+}
 
 TEST(Cp932ToUnicode, DecodesEveryByteString) {
     const DecodeRow rows[] = {
@@ -45,6 +53,7 @@ TEST(Cp932ToUnicode, DecodesEveryByteString) {
         const Cp932Decoded decoded = Cp932ToUnicode(row.bytes);
         EXPECT_EQ(decoded.text, QString::fromStdString(row.textUtf8));
         EXPECT_EQ(decoded.roundTrips, row.roundTrips);
+        EXPECT_EQ(Utf8Of(row.bytes), row.textUtf8);
         if (row.roundTrips) {
             EXPECT_EQ(UnicodeToCp932(decoded.text), row.bytes);
         }
@@ -103,6 +112,19 @@ TEST(Cp932ToUnicode, EveryCodeEncodesToACodeOfItsCharacter) {
     std::printf("%d characters, %d of them round trip\n", characters, roundTripping);
     // The converter's table, not the ASCII that would remain without it.
     EXPECT_GT(characters, 9000);
+}
+
+// UTF-8 straight from the bytes is the decoded text's, for every code between runs of ASCII
+// that do and do not fill the steps the runs are copied in.
+TEST(Cp932ToUnicode, Utf8FromTheBytesIsTheDecodedText) {
+    for (unsigned code = 0; code < 0x10000; ++code) {
+        const std::string character =
+            code < 0x100 ? std::string(1, static_cast<char>(code))
+                         : std::string{static_cast<char>(code >> 8), static_cast<char>(code)};
+        const std::string bytes = std::string(code % 11, 'a') + character + "0123456789";
+        ASSERT_EQ(QString::fromStdString(Utf8Of(bytes)), Cp932ToUnicode(bytes).text)
+            << std::hex << code;
+    }
 }
 
 } // namespace
