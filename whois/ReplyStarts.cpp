@@ -1,5 +1,7 @@
 #include "whois/ReplyStarts.h"
 
+#include "text/Cp932Text.h"
+
 #include <algorithm>
 
 namespace brenmar {
@@ -56,7 +58,7 @@ std::size_t LineOfNextAppend(TextView paneText, std::size_t lineCount) {
 }
 
 std::optional<PaneReferral> LastReferral(TextView paneText, std::size_t fromLine,
-                                         ReferralFinder find) {
+                                         ReferralFinder find, TextView answeredBy) {
     std::size_t begin = 0;
     for (std::size_t line = 0; line < fromLine; ++line) {
         const std::size_t end = paneText.find(LineBreak, begin);
@@ -68,7 +70,8 @@ std::optional<PaneReferral> LastReferral(TextView paneText, std::size_t fromLine
     std::optional<PaneReferral> last;
     for (std::size_t line = fromLine;; ++line) {
         const std::size_t end = std::min(paneText.find(LineBreak, begin), paneText.size());
-        if (std::optional<Referral> found = find(paneText.substr(begin, end - begin))) {
+        if (std::optional<Referral> found = find(paneText.substr(begin, end - begin));
+            found && (answeredBy.empty() || !SameIgnoringAsciiCase(found->host, answeredBy))) {
             last = PaneReferral{line, std::move(*found)};
         }
         if (end == paneText.size()) {

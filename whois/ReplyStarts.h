@@ -50,8 +50,11 @@ struct PaneReferral {
 using ReferralFinder = std::optional<Referral> (*)(TextView line);
 
 // The last referral of the pane's text (lines separated by CR LF) from line `fromLine` on, or
-// none: the referral of the newest reply when `fromLine` is where that reply began.
+// none: the referral of the newest reply when `fromLine` is where that reply began. A referral
+// to `answeredBy`, the server that gave the reply (a registrar naming itself), is passed over:
+// asking it again would only repeat the reply.
 std::optional<PaneReferral> LastReferral(TextView paneText, std::size_t fromLine,
-                                         ReferralFinder find = FindReferral);
+                                         ReferralFinder find = FindReferral,
+                                         TextView answeredBy = {});
 
 } // namespace brenmar

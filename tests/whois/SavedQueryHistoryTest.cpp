@@ -28,6 +28,44 @@ TEST(SavedQueryHistory, EveryChangeIsWrittenAndReadAtTheNextStart) {
     EXPECT_EQ(folder.read("History.LST"), "");
 }
 
+TEST(SavedQueryHistory, TwoRunningCopiesKeepBothSetsOfEntries) {
+    const test::TempFolder folder;
+    const std::string path = folder.path("History.LST");
+    SavedQueryHistory first(path);
+    SavedQueryHistory second(path);
+    first.record("a.jp", "whois.jprs.jp");
+    second.record("b.com", "whois.verisign-grs.com");
+    first.record("c.jp", "whois.jprs.jp");
+    EXPECT_EQ(first.entries(), Entries({"c.jp", "b.com", "a.jp"}));
+    EXPECT_EQ(SavedQueryHistory(path).entries(), Entries({"c.jp", "b.com", "a.jp"}));
+    // The other copy takes the file's entries in when asked.
+    EXPECT_TRUE(second.refresh());
+    EXPECT_EQ(second.entries(), first.entries());
+}
+
+TEST(SavedQueryHistory, ClearInOneCopyHoldsWhenTheOtherRecordsNext) {
+    const test::TempFolder folder;
+    const std::string path = folder.path("History.LST");
+    SavedQueryHistory first(path);
+    first.record("secret.jp", "whois.jprs.jp");
+    SavedQueryHistory second(path);
+    ASSERT_EQ(second.entries(), Entries{"secret.jp"});
+    first.clear();
+    second.record("next.jp", "whois.jprs.jp");
+    EXPECT_EQ(second.entries(), Entries{"next.jp"});
+    EXPECT_EQ(SavedQueryHistory(path).entries(), Entries{"next.jp"});
+}
+
+TEST(SavedQueryHistory, RecalledQueryBringsItsServerBackAfterARestart) {
+    const test::TempFolder folder;
+    const std::string path = folder.path("History.LST");
+    SavedQueryHistory(path).record("dns.jp", "whois.jprs.jp");
+    SavedQueryHistory(path).record("8.8.8.8", "\x8e\xa9\x93\xae");
+    const SavedQueryHistory restarted(path);
+    EXPECT_EQ(restarted.entries(), Entries({"8.8.8.8", "dns.jp"}));
+    EXPECT_EQ(restarted.servers(), Entries({"\x8e\xa9\x93\xae", "whois.jprs.jp"}));
+}
+
 TEST(SavedQueryHistory, WhatCannotBeReadIsNeverWrittenOver) {
     const test::TempFolder folder;
     const std::string path = folder.path("History.LST");
