@@ -27,6 +27,10 @@ void RdapExchange::start(const ServerChoice& choice,
     RdapQuery query;
     try {
         const QString typed = Cp932ToUnicode(window_.queryText()).text;
+        // A byte with no character of code page 932 is decoded as U+FFFD: no name to ask for.
+        if (typed.contains(QChar::ReplacementCharacter)) {
+            throw RdapError("検索データの文字が読めません（UTF-8 でもシフト JIS でもありません）");
+        }
         query = ParseRdapQuery(typed.toStdString(), baseUrlGiven);
     } catch (const RdapError& error) {
         window_.setStatusText(error.what());
@@ -51,6 +55,8 @@ void RdapExchange::start(const ServerChoice& choice,
                 const std::string whois = WhoisServerForDomain(query.aLabel, serverEntries);
                 if (!whois.empty()) {
                     status += "。whois サーバー " + whois + " (ポート 43) で検索できます";
+                    // A link in the pane, which Ctrl+J and Ctrl+click follow.
+                    appendLines({"RDAP サービスが見つかりません", "whois サーバー: " + whois});
                 }
             }
             window_.setStatusText(status);
@@ -88,6 +94,9 @@ void RdapExchange::finished(const RdapResponse& response) {
     if (!pendingNotice_.isEmpty()) {
         window_.setStatusText(outcome.status + " / " + pendingNotice_.toStdString());
         pendingNotice_.clear();
+    }
+    if (response.error.isEmpty()) {
+        window_.replyEnded();
     }
 }
 

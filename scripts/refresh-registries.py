@@ -5,6 +5,8 @@ and the table of each TLD's whois server (resources/autoquery/tld-whois.txt).
   scripts/refresh-registries.py bootstrap          IANA's five bootstrap files, byte for byte
   scripts/refresh-registries.py tld-whois          every TLD's "WHOIS Server" from IANA's root
                                                    zone database (one page a TLD, slowly)
+  scripts/refresh-registries.py jpnic-space        JPNIC's blocks and AS numbers: the rows for JP
+                                                   in APNIC's delegated statistics
   scripts/refresh-registries.py from-mirror DIR T1 T2 T3 T4
                                                    both from a mirror that keeps IANA's data as
                                                    flat JSON maps (rdap.json, ipv4.json,
@@ -69,6 +71,32 @@ def tld_whois():
     write_table(servers, IANA_ROOT_DB)
 
 
+APNIC_STATS = "https://ftp.apnic.net/stats/apnic/delegated-apnic-latest"
+JPNIC_SPACE = ROOT / "resources" / "autoquery" / "jpnic-space.txt"
+
+
+def jpnic_space():
+    import ipaddress
+    rows = []
+    for line in fetch(APNIC_STATS).decode().splitlines():
+        fields = line.split("|")
+        if len(fields) < 7 or fields[1] != "JP" or fields[6] not in ("allocated", "assigned"):
+            continue
+        kind, start, count = fields[2], fields[3], int(fields[4])
+        if kind == "ipv4":
+            first = ipaddress.IPv4Address(start)
+            for net in ipaddress.summarize_address_range(first, first + count - 1):
+                rows.append(f"ipv4\t{net}\t{APNIC_STATS}")
+        elif kind == "ipv6":
+            rows.append(f"ipv6\t{start}/{count}\t{APNIC_STATS}")
+        elif kind == "asn":
+            last = int(start) + count - 1
+            rows.append(f"asn\t{start}" + (f"-{last}" if count > 1 else "") + f"\t{APNIC_STATS}")
+    header = [line for line in JPNIC_SPACE.read_text().splitlines() if line.startswith("#")]
+    JPNIC_SPACE.write_text("\n".join(header[:2] + [f"# from {APNIC_STATS}, {time.strftime('%Y-%m-%d')}"] + rows) + "\n")
+    print(JPNIC_SPACE, len(rows), "rows")
+
+
 def regroup(flat, publication, description, to_entry=lambda key: key):
     """IANA's form from a flat map of entry -> URLs whose order follows IANA's rows."""
     services = []
@@ -110,6 +138,8 @@ def main(argv):
         bootstrap()
     elif argv[1:2] == ["tld-whois"]:
         tld_whois()
+    elif argv[1:2] == ["jpnic-space"]:
+        jpnic_space()
     elif argv[1:2] == ["from-mirror"] and len(argv) == 7:
         # The mirror keeps no publication member: the times to record, as found elsewhere.
         names = ["dns.json", "ipv4.json", "ipv6.json", "asn.json"]

@@ -20,6 +20,9 @@ class ExchangeWindow {
     // The query line went out: `query` is its bytes without the CR LF. The reply's lines come
     // after this.
     virtual void querySent(const Text& query) = 0;
+    // A reply arrived whole (the server closed, or an RDAP answer came): the window may look
+    // at it, as a chain of referrals does.
+    virtual void replyEnded() {}
 };
 
 } // namespace brenmar

@@ -16,7 +16,15 @@ WhoisExchange::WhoisExchange(ExchangeWindow& window, ClientSocketApi& socket)
     : window_(window), socket_(socket) {}
 
 void WhoisExchange::start() {
+    chosenQuery_.reset();
     socket_.setHost(window_.serverText());
+    socket_.setPort(WhoisPort);
+    socket_.setActive(true);
+}
+
+void WhoisExchange::start(const Text& host, const Text& query) {
+    chosenQuery_ = query;
+    socket_.setHost(host);
     socket_.setPort(WhoisPort);
     socket_.setActive(true);
 }
@@ -40,7 +48,7 @@ void WhoisExchange::CSConnecting() {}
 
 void WhoisExchange::CSConnect() {
     // The query box is read now, not at Enter: what was typed during the lookup goes out.
-    const Text query = window_.queryText();
+    const Text query = chosenQuery_ ? *chosenQuery_ : window_.queryText();
     Text line = query;
     line.append(QueryLineEnd);
     socket_.sendText(line);
@@ -63,6 +71,9 @@ void WhoisExchange::CSDisconnect() {
     endReply();
     // The status text users have always seen, spelling included.
     showStatus("Disconneted");
+    if (!errorShown_) {
+        window_.replyEnded();
+    }
 }
 
 // Every kind of error reads the same; clearing the code marks it handled. Every error ends the

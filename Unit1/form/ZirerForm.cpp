@@ -72,8 +72,9 @@ TZirerForm::TZirerForm(QWidget* parent)
     : QMainWindow(parent), CS(new ClientSocket(this)), exchange_(*this, *CS),
       rdap_(new RdapExchange(*this, UserRdapFolder(), ShippedRdapFolder(),
                              QUrl(QStringLiteral("https://data.iana.org/rdap/")), this)),
-      dispatch_(
-          new QueryDispatch(static_cast<ExchangeWindow&>(*this), exchange_, *rdap_, serverItems_)) {
+      dispatch_(new QueryDispatch(static_cast<ExchangeWindow&>(*this), exchange_, *rdap_,
+                                  serverItems_, UserRdapFolder(), ShippedRdapFolder(),
+                                  ExecutableFolder() + "autoquery")) {
     buildLayout();
     SD = new SaveDialog(this);
     FD = new FontDialog(Info->font(), this);
@@ -118,8 +119,9 @@ void TZirerForm::loadLogo() {
 }
 
 void TZirerForm::loadQueryHistory() {
-    InputDataRecall = new QueryRecall(*InputData, ServerListFolder() + QueryHistoryFileName,
-                                      [this] { StartQuery(); });
+    InputDataRecall = new QueryRecall(
+        *InputData, ServerListFolder() + QueryHistoryFileName, [this] { StartQuery(); },
+        [this](const Text& server) { ServerList->setEditText(Cp932ToUnicode(server).text); });
     InputDataRecall->setObjectName(QStringLiteral("InputDataRecall"));
 }
 
@@ -192,8 +194,10 @@ void TZirerForm::StopQueryExecute(QObject* /*Sender*/) {
 }
 
 void TZirerForm::FollowReferral1Execute(QObject* /*Sender*/) {
+    // Never the server that gave the reply: a registrar naming itself would only answer again.
     const std::optional<PaneReferral> found =
-        LastReferral(Info->bytes(), Info->replyStarts().newest().value_or(0), FindServerLink);
+        LastReferral(Info->bytes(), Info->replyStarts().newest().value_or(0), FindServerLink,
+                     dispatch_->answeredBy());
     if (!found) {
         setStatusText("照会先が見つかりません");
     } else {
@@ -255,7 +259,12 @@ Text TZirerForm::serverText() const {
 }
 
 void TZirerForm::setStatusText(const std::string& utf8) {
-    Sb->showMessage(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    // While 自動 asks, the status bar says where and why before each stage.
+    std::string shown = utf8;
+    if (const std::string* reason = dispatch_->hopReason()) {
+        shown = *reason + "　" + utf8;
+    }
+    Sb->showMessage(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size())));
 }
 
 void TZirerForm::appendLines(const std::vector<Text>& lines) {
@@ -264,7 +273,23 @@ void TZirerForm::appendLines(const std::vector<Text>& lines) {
 
 void TZirerForm::querySent(const Text& query) {
     Info->markReplyStart();
-    InputDataRecall->recordSent(query);
+    if (const std::string* reason = dispatch_->hopReason()) {
+        // The reply's first line says where it was asked and why.
+        Info->appendLines({*reason});
+    }
+    // A later hop of 自動 asks in its server's syntax: the history keeps what the user typed,
+    // with 自動 as its server.
+    if (dispatch_->firstHop()) {
+        InputDataRecall->recordSent(dispatch_->hopReason() ? queryText() : query, serverText());
+    }
+}
+
+void TZirerForm::replyEnded() {
+    const std::size_t start = Info->replyStarts().newest().value_or(0);
+    const TextView pane = Info->bytes();
+    const std::size_t from =
+        start < Info->store().lineCount() ? Info->store().lineStart(start) : pane.size();
+    dispatch_->replyEnded(pane.substr(from));
 }
 
 bool TZirerForm::event(QEvent* event) {

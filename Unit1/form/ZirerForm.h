@@ -180,6 +180,7 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     void setStatusText(const std::string& utf8) override;
     void appendLines(const std::vector<Text>& lines) override;
     void querySent(const Text& query) override;
+    void replyEnded() override;
 
     // Escape while the window is active; a menu or dialog that is open takes its own Escape.
     QShortcut* stopKey_ = nullptr;

@@ -136,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceRow{"HttpsUpper", "HTTPS://rdap.example.net/", ServerChoice::Kind::RdapBaseUrl},
         ChoiceRow{"HttpUrlIsAHostText", "http://rdap.example.net/", ServerChoice::Kind::Whois},
         ChoiceRow{"SchemeAlone", "https://", ServerChoice::Kind::Whois},
-        ChoiceRow{"Empty", "", ServerChoice::Kind::Whois}),
+        ChoiceRow{"Empty", "", ServerChoice::Kind::Whois},
+        ChoiceRow{"AutoInCodePage932", "\x8e\xa9\x93\xae", ServerChoice::Kind::Auto},
+        ChoiceRow{"AutoWithBlank", "\x8e\xa9\x93\xae ", ServerChoice::Kind::Whois}),
     [](const testing::TestParamInfo<ChoiceRow>& row) { return std::string(row.param.name); });
 
 TEST(ServerChoices, BaseUrlIsKeptAsTyped) {

@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/InstallBuild.cmake)
 # The starter server list beside the built executable (BUILT) and, after `cmake --install` of
-# BUILD_DIR, beside the installed one: the registries' whois services, each line ended by CR LF.
+# BUILD_DIR, beside the installed one: 自動 (in code page 932) first, then the registries' whois
+# services, each line ended by CR LF.
 set(expected "whois.jprs.jp;whois.nic.ad.jp;whois.apnic.net;whois.iana.org;whois.verisign-grs.com;whois.arin.net;whois.ripe.net;whois.lacnic.net;whois.afrinic.net;RDAP")
 
 function(check_list file)
@@ -9,7 +10,7 @@ function(check_list file)
         message(FATAL_ERROR "no starter list at ${file}")
     endif()
     file(READ "${file}" content HEX)
-    set(want "")
+    set(want "8ea993ae0d0a")
     foreach(server ${expected})
         string(HEX "${server}" hex)
         string(APPEND want "${hex}0d0a")
