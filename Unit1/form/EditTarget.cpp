@@ -27,42 +27,40 @@ EditState EditTarget::state(bool clipboardHoldsText) const {
         return {(*line)->hasSelectedText(), !(*line)->text().isEmpty(), (*line)->isUndoAvailable(),
                 (*line)->isRedoAvailable(), clipboardHoldsText};
     }
-    const OutputPane* pane = std::get<OutputPane*>(control_);
-    return {pane->hasSelection(), !pane->isEmpty(), pane->isUndoAvailable(),
-            pane->isRedoAvailable(), clipboardHoldsText};
+    return std::get<OutputPane*>(control_)->editState(clipboardHoldsText);
 }
 
 void EditTarget::run(EditCommand command) const {
-    // Both kinds name the commands alike but for Delete.
-    const auto apply = [command](auto* control, auto deleteSelection) {
-        switch (command) {
-        case EditCommand::Undo:
-            control->undo();
-            break;
-        case EditCommand::Redo:
-            control->redo();
-            break;
-        case EditCommand::Cut:
-            control->cut();
-            break;
-        case EditCommand::Copy:
-            control->copy();
-            break;
-        case EditCommand::Paste:
-            control->paste();
-            break;
-        case EditCommand::Delete:
-            (control->*deleteSelection)();
-            break;
-        case EditCommand::SelectAll:
-            control->selectAll();
-            break;
-        }
-    };
-    if (auto* const* line = std::get_if<QLineEdit*>(&control_)) {
-        apply(*line, &QLineEdit::del);
-    } else {
-        apply(std::get<OutputPane*>(control_), &OutputPane::deleteSelection);
+    if (OutputPane* const* pane = std::get_if<OutputPane*>(&control_)) {
+        (*pane)->run(command);
+        return;
+    }
+    QLineEdit* line = std::get<QLineEdit*>(control_);
+    switch (command) {
+    case EditCommand::Undo:
+        line->undo();
+        break;
+    case EditCommand::Redo:
+        line->redo();
+        break;
+    case EditCommand::Cut:
+        line->cut();
+        break;
+    case EditCommand::Copy:
+        line->copy();
+        break;
+    case EditCommand::Paste:
+        line->paste();
+        break;
+    case EditCommand::Delete:
+        line->del();
+        break;
+    case EditCommand::SelectAll:
+        line->selectAll();
+        break;
+    default:
+        // The pane's own keys: a line edit takes its keys itself.
+        break;
     }
 }
 

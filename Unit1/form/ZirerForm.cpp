@@ -4,7 +4,9 @@
 #include "Unit1/form/EditActions.h"
 #include "Unit1/form/FontCommand.h"
 #include "Unit1/form/QueryRecall.h"
+#include "Unit1/form/ReplyMarks.h"
 #include "Unit1/form/SaveOutput.h"
+#include "Unit1/form/ServerLinks.h"
 #include "Unit1/pane/OutputPane.h"
 #include "Unit2/AboutForm.h"
 #include "platform/BitmapLoader.h"
@@ -196,20 +198,24 @@ void TZirerForm::StopQueryExecute(QObject* /*Sender*/) {
 void TZirerForm::FollowReferral1Execute(QObject* /*Sender*/) {
     // Never the server that gave the reply: a registrar naming itself would only answer again.
     const std::optional<PaneReferral> found =
-        LastReferral(Info->bytes(), Info->replyStarts().newest().value_or(0), FindServerLink,
+        LastReferral(Info->bytes(), replyMarks_->starts().newest().value_or(0), FindServerLink,
                      dispatch_->answeredBy());
     if (!found) {
         setStatusText("照会先が見つかりません");
     } else {
-        InfoLinkActivated(Info, found->referral);
+        followReferral(found->referral);
     }
 }
 
-void TZirerForm::InfoLinkActivated(QObject* /*Sender*/, const Referral& link) {
-    if (link.followable()) {
-        FollowServer(link.host);
+void TZirerForm::InfoLinkActivated(QObject* /*Sender*/, const PaneLink& link) {
+    followReferral(ServerOfLink(link));
+}
+
+void TZirerForm::followReferral(const Referral& server) {
+    if (server.followable()) {
+        FollowServer(server.host);
     } else {
-        setStatusText(link.refusalText());
+        setStatusText(server.refusalText());
     }
 }
 
@@ -219,11 +225,11 @@ void TZirerForm::FollowServer(const Text& host) {
 }
 
 void TZirerForm::PreviousReply1Execute(QObject* /*Sender*/) {
-    moveToReply(Info->replyStarts().before(static_cast<std::size_t>(Info->caret().line)));
+    moveToReply(replyMarks_->starts().before(static_cast<std::size_t>(Info->caret().line)));
 }
 
 void TZirerForm::NextReply1Execute(QObject* /*Sender*/) {
-    moveToReply(Info->replyStarts().after(static_cast<std::size_t>(Info->caret().line)));
+    moveToReply(replyMarks_->starts().after(static_cast<std::size_t>(Info->caret().line)));
 }
 
 void TZirerForm::Find1Execute(QObject* /*Sender*/) {
@@ -272,7 +278,7 @@ void TZirerForm::appendLines(const std::vector<Text>& lines) {
 }
 
 void TZirerForm::querySent(const Text& query) {
-    Info->markReplyStart();
+    replyMarks_->markNextReply();
     if (const std::string* reason = dispatch_->hopReason()) {
         // The reply's first line says where it was asked and why.
         Info->appendLines({*reason});
@@ -285,7 +291,7 @@ void TZirerForm::querySent(const Text& query) {
 }
 
 void TZirerForm::replyEnded() {
-    const std::size_t start = Info->replyStarts().newest().value_or(0);
+    const std::size_t start = replyMarks_->starts().newest().value_or(0);
     const TextView pane = Info->bytes();
     const std::size_t from =
         start < Info->store().lineCount() ? Info->store().lineStart(start) : pane.size();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Unit1/pane/PaneLink.h"
 #include "Unit1/widgets/ActionList.h"
 #include "servers/ServerList.h"
 #include "whois/ExchangeWindow.h"
@@ -36,6 +37,7 @@ class OutputPane;
 class QueryDispatch;
 class RdapExchange;
 class QueryRecall;
+class ReplyMarks;
 class SaveDialog;
 class StandardEditActions;
 
@@ -124,7 +126,7 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     void FollowReferral1Execute(QObject* Sender);
     // Ctrl+click on a link in the pane, or its context menu's item: asks the server the link
     // names, or says in the status bar why not.
-    void InfoLinkActivated(QObject* Sender, const Referral& link);
+    void InfoLinkActivated(QObject* Sender, const PaneLink& link);
     // Puts `host` into the server box, its list unchanged, and starts the query again with the
     // query box's text.
     void FollowServer(const Text& host);
@@ -173,6 +175,8 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     void loadLogo();
     void loadQueryHistory();
     void moveToReply(std::optional<std::size_t> line);
+    // Asks `server`, or says in the status bar why not.
+    void followReferral(const Referral& server);
 
     // What the exchange reads and writes of the window.
     Text queryText() const override;
@@ -195,6 +199,8 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     std::unique_ptr<StandardEditActions> editActions_;
     // Find in the pane, between the find bar and the pane; F3 and Shift+F3 in the pane too.
     std::unique_ptr<FindInPane> find_;
+    // Where each reply in the pane began.
+    std::unique_ptr<ReplyMarks> replyMarks_;
 };
 
 // The main window of the running program, set by the start-up.

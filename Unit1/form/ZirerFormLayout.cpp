@@ -5,7 +5,9 @@
 #include "Unit1/findbar/FindBar.h"
 #include "Unit1/findbar/FindInPane.h"
 #include "Unit1/form/EditActions.h"
+#include "Unit1/form/ReplyMarks.h"
 #include "Unit1/form/ScreenReaderNames.h"
+#include "Unit1/form/ServerLinks.h"
 #include "Unit1/pane/OutputPane.h"
 #include "Unit1/widgets/ActionList.h"
 #include "Unit1/widgets/ControlBar.h"
@@ -20,7 +22,6 @@
 #include "platform/NamedComboBoxAccessible.h"
 #include "platform/Settings.h"
 #include "platform/Utf8.h"
-#include "rdap/RelatedLink.h"
 #include "resources/BuiltInPictures.h"
 
 #include <QComboBox>
@@ -196,7 +197,7 @@ void TZirerForm::buildLayout() {
 
     Info = new OutputPane;
     Info->setObjectName(QStringLiteral("Info"));
-    Info->setLinkFinder(FindServerLink);
+    Info->setLinkFinder(FindServerLinkInLine, U("このサーバーに問い合わせる"));
     Info->setText(Text(ProductName) + "\r\n");
     // The caret starts at the end, so that the pane follows the first reply as it arrives.
     const OutputPane::Position end{Info->lineCount() - 1, 0};
@@ -366,8 +367,9 @@ void TZirerForm::bindHandlers() {
             Guarded([this] { ToolButton13Click(ToolButton13); }));
     connect(CMark, &LogoImage::clicked, this, Guarded([this] { CMarkClick(CMark); }));
     connect(Info, &OutputPane::linkActivated, this,
-            [this](const Referral& link) { GuardEvent([&] { InfoLinkActivated(Info, link); }); });
+            [this](const PaneLink& link) { GuardEvent([&] { InfoLinkActivated(Info, link); }); });
     find_ = std::make_unique<FindInPane>(*Info, *FindBar1);
+    replyMarks_ = std::make_unique<ReplyMarks>(*Info);
     // F3 and Shift+F3 go on finding while the pane has the focus; in the bar they are its own.
     auto* findNext =
         new QShortcut(QKeySequence(Qt::Key_F3), Info, nullptr, nullptr, Qt::WidgetShortcut);

@@ -1,25 +1,25 @@
 #pragma once
 
+#include "Unit1/pane/EditCommand.h"
 #include "Unit1/pane/PaneCaret.h"
 #include "Unit1/pane/PaneCharacterIndex.h"
+#include "Unit1/pane/PaneEdits.h"
 #include "Unit1/pane/PaneKeys.h"
 #include "Unit1/pane/PaneLayout.h"
+#include "Unit1/pane/PaneMouse.h"
 #include "Unit1/pane/PanePosition.h"
+#include "Unit1/pane/PaneScroll.h"
 #include "find/FindNeedle.h"
 #include "panestore/PaneStore.h"
 #include "text/Text.h"
-#include "whois/Referral.h"
-#include "whois/ReplyStarts.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
-#include <QMimeData>
 #include <QPoint>
 #include <QTextLayout>
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,7 +45,6 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     using Position = PanePosition;
 
     explicit OutputPane(QWidget* parent = nullptr);
-    ~OutputPane() override;
 
     // The whole content, byte for byte as it is saved.
     Text text() const;
@@ -95,24 +94,17 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    // Servers that lines name are shown as links, found by `finder` in each shown line's bytes.
-    void setLinkFinder(PaneLayout::LinkFinder finder);
+    // Lines show their links, found by `finder` in each shown line's bytes; the context menu
+    // over a link follows it by the item `followText`.
+    void setLinkFinder(PaneLinkFinder finder, const QString& followText);
     // The link under a point of the view, if any.
-    std::optional<Referral> linkAt(const QPoint& viewportPoint) const;
+    std::optional<PaneLink> linkAt(const QPoint& viewportPoint) const;
 
-    // A reply begins at the line the next appended line becomes. The marks follow the lines
-    // through every edit, undo and redo; new text (Clear) forgets them.
-    void markReplyStart();
-    const ReplyStarts& replyStarts() const { return replyStarts_; }
-
-  public slots:
-    void cut();
-    void copy();
-    void paste();
-    void deleteSelection();
-    void selectAll();
-    void undo();
-    void redo();
+    // Runs an edit command, whether a key, the context menu or the window's edit actions ask
+    // for it; `typed` is the text of EditCommand::Type.
+    void run(EditCommand command, const QString& typed = {});
+    // What the edit commands' enabled rules read of the pane.
+    EditState editState(bool clipboardHoldsText) const;
     // Puts `text` in place of the selection, in the caret line's encoding.
     void insertPlainText(const QString& text);
 
@@ -123,8 +115,8 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     void lineCountChanged(int lines);
     // Every change of the bytes, whatever made it, after the pane has followed it.
     void contentChanged(const brenmar::PaneChange& change);
-    // Ctrl+click on a link, or the context menu's item on it: the user asks the server it names.
-    void linkActivated(const brenmar::Referral& link);
+    // Ctrl+click on a link, or the context menu's item on it: the user follows it.
+    void linkActivated(const brenmar::PaneLink& link);
 
   protected:
     bool event(QEvent* event) override;
@@ -151,87 +143,37 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
   private:
     using ByteRange = PaneCaret::ByteRange;
     using Move = PaneCaret::Move;
-    static constexpr std::size_t NoOffset = static_cast<std::size_t>(-1);
-    static constexpr ByteRange NoRange{NoOffset, NoOffset};
-    // Whether an edit may join the undo step before it, as typing on does.
-    enum class Merge { No, Yes };
-    // Where the selection's anchor goes after an edit: after its new bytes, or before them.
-    enum class AnchorAfter { Inserted, Start };
+    using Merge = PaneEdits::Merge;
     // Whether the anchor goes with the caret, or stays and the selection grows.
     enum class Anchor { Moves, Stays };
-    enum class Direction { Back, Forward };
-
-    // What the mouse is in the middle of.
-    struct Gesture {
-        // A press soon after a double click, near it, is a third click.
-        QElapsedTimer sinceDoubleClick;
-        QPoint doubleClickPoint;
-        QPoint pressPoint;
-        bool mayDrag = false;
-        bool selecting = false;
-        // A drag after a double click selects by words from this one.
-        bool selectingWords = false;
-        ByteRange doubleClickedWord{0, 0};
-        std::size_t dropOffset = NoOffset;
-        // The bytes a drag from the pane carries, while it runs.
-        ByteRange dragged = NoRange;
-    };
-
-    // Content
-    struct SelectedLines {
-        TextView bytes;
-        std::vector<bool> utf8;
-        qsizetype fromColumn;
-        qsizetype toColumn;
-    };
-    SelectedLines selectedLines() const;
-    std::unique_ptr<QMimeData> selectionData() const;
 
     // Showing
     int textWidth() const;
     int viewHeight() const;
-    int lineTop(std::size_t line) const;
-    QRect caretRect() const;
-    std::size_t offsetAt(const QPoint& viewportPoint) const;
-    QTextLayout::FormatRange linkFormat(const PaneLayout::Line& view) const;
-    bool followsEnd() const;
     void ensureCaretVisible();
     void scrollTo(PaneLayout::Top top);
-    void scrollByRows(int rows);
     void updateScrollRange();
-    void scheduleRefresh();
     void refresh();
     void restartBlink();
 
     // Caret and editing
-    void setCaret(std::size_t caret, Anchor anchor);
     void setSelection(std::size_t anchor, std::size_t caret);
     void moveCaret(Move move, Anchor anchor);
-    void replace(ByteRange range, TextView bytes, Merge merge,
-                 AnchorAfter anchor = AnchorAfter::Inserted);
-    void insertText(const QString& text, Merge merge);
-    void deleteNext();
-    void deletePrevious();
-    void deleteWord(Direction direction);
-    void selectLineAt(std::size_t offset);
 
     // The one path of every change: the store tells of each, whatever made it; the layouts and
     // the character index follow it, the signals and assistive technology are told.
     void storeChanging(std::size_t from, std::size_t to) override;
     void storeChanged(const PaneChange& change) override;
 
-    // Keys
-    void runKey(const PaneKey& key, const QKeyEvent* event);
-
     // Mouse, menu, drag and drop
-    void pasteSelectionAt(const QPoint& viewportPoint);
     void startDrag();
 
     PaneStore store_;
     PaneLayout layout_;
     PaneCaret caret_;
+    PaneScroll scroll_;
+    PaneEdits edits_;
     PaneCharacterIndex characters_;
-    ReplyStarts replyStarts_;
     bool couldUndo_ = false;
     int layoutWidth_ = -1;
 
@@ -242,16 +184,8 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     bool caretShown_ = false;
     QBasicTimer refreshTimer_;
     QElapsedTimer lastRefresh_;
-    bool followEnd_ = false;
-    // Rows of the line above the last page's first line shown when the scroll bar is at its
-    // bottom, so that the end of the text fills the pane there.
-    int endShift_ = 0;
-    // The scroll bar counts lines; this many pixels of the top line, whole rows, are scrolled
-    // above the view, so that a line taller than the view can be read through.
-    int topShift_ = 0;
-    // What the wheel turned by less than a notch.
-    int wheelDelta_ = 0;
-    Gesture gesture_;
+    PaneMouse mouse_;
+    QString linkFollowText_;
     // What the find bar looks for, highlighted wherever it is shown.
     std::optional<FindNeedle> findHighlight_;
 };

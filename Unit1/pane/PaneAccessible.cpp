@@ -96,7 +96,7 @@ class PaneAccessible : public QAccessibleWidget,
 
     void deleteText(int startOffset, int endOffset) override {
         setSelection(0, startOffset, endOffset);
-        pane()->deleteSelection();
+        pane()->run(EditCommand::Delete);
     }
     void insertText(int offset, const QString& text) override {
         setCursorPosition(offset);

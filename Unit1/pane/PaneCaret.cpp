@@ -83,6 +83,13 @@ int PaneCaret::xOf(std::size_t offset) const {
     return row.isValid() ? static_cast<int>(row.cursorToX(at.column)) : 0;
 }
 
+PaneCaret::ByteRange PaneCaret::lineAt(std::size_t offset) const {
+    const std::size_t line = store_.lineOf(offset);
+    const std::size_t end =
+        line + 1 < store_.lineCount() ? store_.lineStart(line + 1) : store_.size();
+    return {store_.lineStart(line), end};
+}
+
 std::size_t PaneCaret::moved(std::size_t from, Move move, int wantedX) const {
     const PanePosition at = positionOf(from);
     const auto line = static_cast<std::size_t>(at.line);

@@ -51,6 +51,8 @@ class PaneCaret {
     ByteRange bytesBetween(PanePosition from, PanePosition to) const;
     // The bytes of the word (or the run between words) at `offset`.
     ByteRange wordAt(std::size_t offset) const;
+    // The bytes of the whole line at `offset` with its line break, as a third click selects it.
+    ByteRange lineAt(std::size_t offset) const;
     // Where `move` takes a caret at `from`; up and down go to x `wantedX`, or to the caret's
     // own x when it is -1. A page is the view's to turn: PageUp and PageDown stay.
     std::size_t moved(std::size_t from, Move move, int wantedX) const;

@@ -10,7 +10,7 @@
 namespace brenmar {
 namespace {
 
-using Edit = PaneKey::Edit;
+using Edit = EditCommand;
 using Move = PaneCaret::Move;
 
 struct EditKey {
@@ -112,7 +112,7 @@ std::optional<PaneKey> PaneKeyOf(const QKeyEvent* event) {
     }
     const auto move = std::find_if(MoveKeys().begin(), MoveKeys().end(), matches);
     if (move != MoveKeys().end()) {
-        return PaneKey{Edit::None, move->move, move->select};
+        return PaneKey{std::nullopt, move->move, move->select};
     }
     if (IsTyping(event)) {
         return PaneKey{Edit::Type};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Unit1/pane/EditCommand.h"
 #include "Unit1/pane/PaneCaret.h"
 
 #include <optional>
@@ -11,25 +12,8 @@ namespace brenmar {
 // What a key asks of the pane: an edit, or a move of the caret, alone or extending the
 // selection.
 struct PaneKey {
-    enum class Edit {
-        None,
-        Undo,
-        Redo,
-        Copy,
-        Cut,
-        Paste,
-        SelectAll,
-        // Delete: the selection, or the character after the caret.
-        DeleteNext,
-        // Backspace, with Shift too: the selection, or the character before the caret.
-        DeletePrevious,
-        DeleteWordBack,
-        DeleteWordForward,
-        NewLine,
-        // A key that types its text.
-        Type
-    };
-    Edit edit = Edit::None;
+    // The edit the key runs; none for a key that moves the caret.
+    std::optional<EditCommand> edit;
     PaneCaret::Move move = PaneCaret::Move::Left;
     bool select = false;
 };

@@ -37,8 +37,8 @@ const PaneLayout::Line& PaneLayout::line(std::size_t line) const {
     if (findLink_ != nullptr && bytes.size() <= LongestShownLine) {
         view.link = findLink_(bytes);
         if (view.link) {
-            view.linkFrom = view.shown.columnAt(view.link->hostBegin);
-            view.linkTo = view.shown.columnAt(view.link->hostEnd);
+            view.linkFrom = view.shown.columnAt(view.link->from);
+            view.linkTo = view.shown.columnAt(view.link->to);
         }
     }
     view.layout.setText(view.shown.text);
@@ -78,7 +78,7 @@ void PaneLayout::setFont(const QFont& font) {
     forgetAll();
 }
 
-void PaneLayout::setLinkFinder(LinkFinder find) {
+void PaneLayout::setLinkFinder(PaneLinkFinder find) {
     findLink_ = find;
     forgetAll();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Unit1/pane/PaneLine.h"
+#include "Unit1/pane/PaneLink.h"
 #include "panestore/PaneChange.h"
 #include "text/Text.h"
-#include "whois/Referral.h"
 
 #include <QFont>
 #include <QList>
@@ -36,13 +36,11 @@ class PaneLayout {
         ShownLine shown;
         QTextLayout layout;
         int height = 0;
-        // The server the line names, shown as a link over columns [linkFrom, linkTo).
-        std::optional<Referral> link;
+        // The line's link, shown over columns [linkFrom, linkTo).
+        std::optional<PaneLink> link;
         qsizetype linkFrom = 0;
         qsizetype linkTo = 0;
     };
-    // What finds the server a line's bytes name, if any.
-    using LinkFinder = std::optional<Referral> (*)(TextView line);
     // Where the view begins: a line and the pixels of it, whole rows, scrolled above.
     struct Top {
         std::size_t line = 0;
@@ -53,12 +51,13 @@ class PaneLayout {
                std::function<std::size_t()> caret);
 
     const Line& line(std::size_t line) const;
+    std::size_t lineCount() const;
     // A line as shown, without laying it out: for reading many lines at once.
     QString shownLine(std::size_t line) const;
 
     void setFont(const QFont& font);
     // Lines are read for links by `find` when they are laid out; none without a finder.
-    void setLinkFinder(LinkFinder find);
+    void setLinkFinder(PaneLinkFinder find);
     // The pre-edit text at the caret, with its formats from the caret's column on.
     void setPreedit(const QString& text, const QList<QTextLayout::FormatRange>& formats);
     // Drops the layouts a change of the store made stale: the lines it touched, and the ones
@@ -100,13 +99,11 @@ class PaneLayout {
     static QTextLine RowUnder(const QTextLayout& layout, qreal y);
 
   private:
-    std::size_t lineCount() const;
-
     const PaneStore& store_;
     std::function<int()> width_;
     std::function<std::size_t()> caret_;
     QFont font_;
-    LinkFinder findLink_ = nullptr;
+    PaneLinkFinder findLink_ = nullptr;
     QString preedit_;
     QList<QTextLayout::FormatRange> preeditFormats_;
     mutable std::unordered_map<std::size_t, std::unique_ptr<Line>> lines_;

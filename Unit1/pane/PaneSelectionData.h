@@ -4,9 +4,13 @@
 
 #include <QMimeData>
 
+#include <memory>
 #include <vector>
 
 namespace brenmar {
+
+class PaneCaret;
+class PaneStore;
 
 // Selected text of the pane offered to the clipboard or a drag: it keeps a copy of the selected
 // lines' bytes and shows them as text only when a reader asks, so that selecting and copying a
@@ -31,5 +35,12 @@ class PaneSelectionData : public QMimeData {
     qsizetype fromColumn_;
     qsizetype toColumn_;
 };
+
+// The selection of `caret` as the clipboard and drags offer it: a copy of its lines' bytes,
+// shown only when asked for; lines longer than `longest` bytes show as the pane shows them.
+std::unique_ptr<QMimeData> SelectionDataOf(const PaneStore& store, const PaneCaret& caret,
+                                           std::size_t longest);
+// The selected characters of `caret` as shown, lines joined by LF.
+QString SelectedTextOf(const PaneStore& store, const PaneCaret& caret, std::size_t longest);
 
 } // namespace brenmar

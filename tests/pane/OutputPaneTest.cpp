@@ -255,7 +255,7 @@ TEST(OutputPane, EditedLineIsWrittenInTheEncodingItWasShownIn) {
         PutCaret(pane, 1, row.column);
         Type(pane, row.typed);
         EXPECT_EQ(pane.text(), "BrenmarWhois\r\n" + row.lineAfter + "\r\nnext\r\n");
-        pane.undo();
+        pane.run(EditCommand::Undo);
         EXPECT_EQ(pane.text(), "BrenmarWhois\r\n" + row.line + "\r\nnext\r\n");
     }
 }
@@ -410,7 +410,7 @@ TEST(OutputPane, SplitLineKeepsItsEncodingAndTheCrGoesWithItsEnd) {
     QTest::keyClick(&pane, Qt::Key_Return);
     EXPECT_EQ(ShownLines(pane), QStringList({U("日"), U("本語"), ""}));
     EXPECT_EQ(pane.text(), "\xE6\x97\xA5\r\n\xE6\x9C\xAC\xE8\xAA\x9E\r\r\n");
-    pane.undo();
+    pane.run(EditCommand::Undo);
     EXPECT_EQ(pane.text(), line + "\r\n");
 }
 
@@ -423,7 +423,7 @@ TEST(OutputPane, TypedLinesAreCodePage932AndAppendingFollowsThem) {
     EXPECT_EQ(pane.text(), "\x93\xFC\x97\xCD\r\nA");
     EXPECT_EQ(pane.caret(), OutputPane::Position({1, 1}));
     // Appending cannot be undone, but the typing before it can.
-    pane.undo();
+    pane.run(EditCommand::Undo);
     EXPECT_EQ(pane.text(), "\r\nA");
     EXPECT_FALSE(pane.isUndoAvailable());
 }
@@ -494,7 +494,7 @@ TEST(OutputPane, KeysEditExactlyAtTheCaret) {
         QTest::keyClicks(&pane, QString::fromLatin1(row.typed));
         EXPECT_EQ(pane.text(), row.expected);
         while (pane.isUndoAvailable()) {
-            pane.undo();
+            pane.run(EditCommand::Undo);
         }
         EXPECT_EQ(pane.text(), row.text);
     }
@@ -548,7 +548,7 @@ TEST(OutputPane, DropWithinThePaneMovesTheBytesThemselves) {
         pane.select(row.from, row.to);
         EXPECT_TRUE(pane.dropSelectionAt(row.at, row.action));
         EXPECT_EQ(pane.text(), row.expected);
-        pane.undo();
+        pane.run(EditCommand::Undo);
         EXPECT_EQ(pane.text(), row.text);
         EXPECT_FALSE(pane.isUndoAvailable());
     }
@@ -560,7 +560,7 @@ TEST(OutputPane, SelectAllAndDeleteEmptiesThePane) {
     pane.setText("BrenmarWhois\r\n");
     pane.appendLines({"cut\r" + std::string(1, '\0') + "rest"});
     pane.appendLines({"x\r"});
-    pane.selectAll();
+    pane.run(EditCommand::SelectAll);
     QTest::keyClick(&pane, Qt::Key_Delete);
     EXPECT_EQ(pane.text(), "");
     pane.appendLines({"next\r"});
@@ -572,10 +572,10 @@ TEST(OutputPane, CopyGivesTheCharactersAsShown) {
     pane.appendLines({"[\xE7\x8A\xB6\xE6\x85\x8B] \xE6\x97\xA5\xE6\x9C\xAC\r", "\x93\xFA\x96\x7B\r",
                       "Internet \xE1 \xCDslandi\r", "\xED\x40"});
     pane.select({0, 0}, {0, static_cast<int>(pane.shownLine(0).size())});
-    pane.copy();
+    pane.run(EditCommand::Copy);
     EXPECT_EQ(QApplication::clipboard()->text(), U("[状態] 日本"));
-    pane.selectAll();
-    pane.copy();
+    pane.run(EditCommand::SelectAll);
+    pane.run(EditCommand::Copy);
     EXPECT_EQ(QApplication::clipboard()->text(), U("[状態] 日本\n日本\nInternet � ﾍslandi\n纊\n"));
 }
 

@@ -170,7 +170,7 @@ TEST(PaneView, InputMethodComposesAndCommitsJapanese) {
             utf8 ? "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r" : "\x93\xFA\x96\x7B\x8C\xEA\r";
         EXPECT_EQ(pane->text(), written + "\r\n");
         EXPECT_EQ(pane->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
-        pane->undo();
+        pane->run(EditCommand::Undo);
         EXPECT_EQ(pane->text(), line + "\r\n");
     }
 }
@@ -186,7 +186,7 @@ TEST(PaneView, SelectionAcrossEncodingsIsCopiedAsShown) {
     QTest::keyClick(pane.get(), Qt::Key_Home, Qt::ShiftModifier);
     QTest::keyClick(pane.get(), Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(pane.get(), Qt::Key_Right, Qt::ShiftModifier);
-    pane->copy();
+    pane->run(EditCommand::Copy);
     EXPECT_EQ(QApplication::clipboard()->text(), U("日本\n日本"));
 
     // A shortened line is copied as shown; deleting through its " …" takes its hidden rest.
@@ -194,11 +194,11 @@ TEST(PaneView, SelectionAcrossEncodingsIsCopiedAsShown) {
     EXPECT_EQ(pane->selectedText(), U("語\nzzz"));
     pane->select({2, 65536}, {2, 65538});
     EXPECT_EQ(pane->selectedText(), U(" …"));
-    pane->deleteSelection();
+    pane->run(EditCommand::Delete);
     EXPECT_EQ(pane->text(), "[\xE7\x8A\xB6\xE6\x85\x8B] \xE6\x97\xA5\xE6\x9C\xAC\r\r\n"
                             "\x93\xFA\x96\x7B\x8C\xEA\r\r\n" +
                                 std::string(65536, 'z') + "\r\n");
-    pane->undo();
+    pane->run(EditCommand::Undo);
     EXPECT_EQ(pane->lineCount(), 4);
     EXPECT_EQ(pane->text().size(), 18u + 9u + 70002u);
 }
@@ -220,9 +220,9 @@ TEST(PaneView, UndoTakesBackTypingAlsoAfterLinesArrive) {
     auto pane = TypedPane();
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\nab\r\n");
     EXPECT_TRUE(pane->isUndoAvailable());
-    pane->undo(); // the Backspace
+    pane->run(EditCommand::Undo); // the Backspace
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\nab\r\nc");
-    pane->undo(); // the typing, line break included
+    pane->run(EditCommand::Undo); // the typing, line break included
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\n");
     EXPECT_FALSE(pane->isUndoAvailable());
 
@@ -232,18 +232,18 @@ TEST(PaneView, UndoTakesBackTypingAlsoAfterLinesArrive) {
     QTest::keyClick(pane.get(), Qt::Key_Home);
     QTest::keyClick(pane.get(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\n");
-    pane->undo();
-    pane->undo();
+    pane->run(EditCommand::Undo);
+    pane->run(EditCommand::Undo);
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\none two");
-    pane->undo();
+    pane->run(EditCommand::Undo);
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\n");
 
     QTest::keyClicks(pane.get(), QStringLiteral("typed"));
     pane->appendLines({"arrived"});
     QTest::keyClicks(pane.get(), QStringLiteral("!"));
-    pane->undo();
+    pane->run(EditCommand::Undo);
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\ntyped\r\narrived");
-    pane->undo();
+    pane->run(EditCommand::Undo);
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\n\r\narrived");
     EXPECT_FALSE(pane->isUndoAvailable());
 }
@@ -293,8 +293,8 @@ void PressRedo(QWidget* pane) {
 
 TEST(PaneView, RedoMakesUndoneEditsAgainUntilTheNextEdit) {
     auto pane = TypedPane();
-    pane->undo();
-    pane->undo();
+    pane->run(EditCommand::Undo);
+    pane->run(EditCommand::Undo);
     EXPECT_EQ(pane->text(), "BrenmarWhois\r\n");
     EXPECT_TRUE(pane->isRedoAvailable());
 
@@ -307,10 +307,10 @@ TEST(PaneView, RedoMakesUndoneEditsAgainUntilTheNextEdit) {
     EXPECT_FALSE(pane->isRedoAvailable());
 
     // A new edit ends what can be redone; lines that arrive do not.
-    pane->undo();
+    pane->run(EditCommand::Undo);
     QTest::keyClicks(pane.get(), QStringLiteral("x"));
     EXPECT_FALSE(pane->isRedoAvailable());
-    pane->undo();
+    pane->run(EditCommand::Undo);
     EXPECT_TRUE(pane->isRedoAvailable());
     pane->appendLines({"arrived"});
     EXPECT_TRUE(pane->isRedoAvailable());

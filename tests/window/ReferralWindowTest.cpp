@@ -131,17 +131,17 @@ void ReferralWindowTest::ctrlJAsksTheReferredServerThenAltUpDownMoveBetweenRepli
 
     // A hand edit above a reply's start, and its undo, keep the mark on the reply's first line.
     w->Info->select({2, 0}, {3, 0});
-    w->Info->deleteSelection();
+    w->Info->run(EditCommand::Delete);
     QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(CaretLine(*w), 4);
     QCOMPARE(w->Info->shownLine(4), U("domain: example"));
-    w->Info->undo();
+    w->Info->run(EditCommand::Undo);
     w->Info->select({2, 0}, {2, 0});
     QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(CaretLine(*w), 5);
     // Removing the reply's first line moves its mark to the next line.
     w->Info->select({5, 0}, {6, 0});
-    w->Info->deleteSelection();
+    w->Info->run(EditCommand::Delete);
     w->Info->select({0, 0}, {0, 0});
     QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(CaretLine(*w), 1);

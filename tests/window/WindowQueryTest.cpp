@@ -227,7 +227,7 @@ void WindowQueryTest::userKeepsTheirPlaceWhileReplyStreams() {
     Text expected = arrived.text();
     expected.insert(12, "TYPED");
     QCOMPARE(pane.text(), expected);
-    pane.undo();
+    pane.run(EditCommand::Undo);
     QCOMPARE(pane.text(), arrived.text());
 }
 

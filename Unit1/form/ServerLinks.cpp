@@ -1,0 +1,64 @@
+#include "Unit1/form/ServerLinks.h"
+
+#include "rdap/RelatedLink.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace brenmar {
+namespace {
+
+constexpr std::string_view WhoisScheme = "whois://";
+constexpr std::string_view RWhoisScheme = "rwhois://";
+
+std::string TargetOf(const Referral& server) {
+    switch (server.scheme) {
+    case Referral::Scheme::Rdap:
+        return server.host;
+    case Referral::Scheme::Whois:
+        return std::string(WhoisScheme) + server.host + ":" + std::to_string(server.port);
+    case Referral::Scheme::RWhois:
+        return std::string(RWhoisScheme) + server.host + ":" + std::to_string(server.port);
+    case Referral::Scheme::None:
+        break;
+    }
+    return server.host + ":" + std::to_string(server.port);
+}
+
+} // namespace
+
+std::optional<PaneLink> FindServerLinkInLine(TextView line) {
+    const std::optional<Referral> server = FindServerLink(line);
+    if (!server) {
+        return std::nullopt;
+    }
+    return PaneLink{server->hostBegin, server->hostEnd, TargetOf(*server)};
+}
+
+Referral ServerOfLink(const PaneLink& link) {
+    Referral server;
+    server.hostBegin = link.from;
+    server.hostEnd = link.to;
+    std::string_view target = link.target;
+    if (target.starts_with(WhoisScheme)) {
+        server.scheme = Referral::Scheme::Whois;
+        target.remove_prefix(WhoisScheme.size());
+    } else if (target.starts_with(RWhoisScheme)) {
+        server.scheme = Referral::Scheme::RWhois;
+        target.remove_prefix(RWhoisScheme.size());
+    } else if (target.find("://") != target.npos) {
+        // A host name has no colon or slash: this is an RDAP service's address.
+        server.scheme = Referral::Scheme::Rdap;
+        server.host = Text(target);
+        return server;
+    }
+    const std::size_t colon = target.rfind(':');
+    server.host = Text(target.substr(0, colon));
+    if (colon != target.npos) {
+        const std::string_view port = target.substr(colon + 1);
+        std::from_chars(port.data(), port.data() + port.size(), server.port);
+    }
+    return server;
+}
+
+} // namespace brenmar
