@@ -38,6 +38,8 @@ void QueryDispatch::startAuto() {
         const RdapQuery query = ParseRdapQuery(typed.toStdString(), true);
         const BootstrapSet bootstrap = BootstrapSet::Load(userRdapFolder_, shippedRdapFolder_);
         const AutoRegistries registries = AutoRegistries::Load(autoFolder_);
+        // The daily refresh of IANA's files runs beside the query, as for RDAP.
+        rdap_.refresh().refreshIfDue();
         AutoHop first = ChooseWhereToAsk(query, bootstrap, registries);
         chain_.emplace(query, first);
         run(first);
