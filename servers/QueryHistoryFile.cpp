@@ -5,6 +5,7 @@
 #include "text/WholeFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unordered_set>
@@ -24,10 +25,13 @@ std::vector<HistoryLine> ParseQueryHistory(TextView bytes, std::size_t capacity)
     bool first = true;
     std::size_t begin = 0;
     while (begin < bytes.size() && entries.size() < capacity) {
-        // A line ends at CR LF, a lone CR or a lone LF, as in the list files.
-        std::size_t end = bytes.find_first_of("\r\n", begin);
-        if (end == TextView::npos) {
-            end = bytes.size();
+        // A line ends at CR LF, a lone CR or a lone LF, as in the list files. memchr finds the
+        // LF fast; a CR before it ends the line there.
+        const char* lf =
+            static_cast<const char*>(std::memchr(bytes.data() + begin, '\n', bytes.size() - begin));
+        std::size_t end = lf ? static_cast<std::size_t>(lf - bytes.data()) : bytes.size();
+        if (const void* cr = std::memchr(bytes.data() + begin, '\r', end - begin)) {
+            end = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data());
         }
         const TextView line = bytes.substr(begin, end - begin);
         begin = end + (bytes.substr(end, 2) == LineEnd ? 2 : 1);
