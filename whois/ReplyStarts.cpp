@@ -18,6 +18,13 @@ void ReplyStarts::mark(std::size_t line) {
     }
 }
 
+void ReplyStarts::unmark(std::size_t line) {
+    const auto at = std::lower_bound(lines_.begin(), lines_.end(), line);
+    if (at != lines_.end() && *at == line) {
+        lines_.erase(at);
+    }
+}
+
 void ReplyStarts::splice(std::size_t first, std::size_t removed, std::size_t inserted) {
     for (std::size_t& line : lines_) {
         if (line < first || (line == first && inserted > 0)) {

@@ -21,6 +21,8 @@ class ReplyStarts {
     // went moves to the line after the inserted ones; a mark on `first` stays when lines were
     // inserted there (the line was edited, not removed); marks below follow the count.
     void splice(std::size_t first, std::size_t removed, std::size_t inserted);
+    // The mark on `line` goes, when there is one.
+    void unmark(std::size_t line);
     // Clear: no reply is left in the pane.
     void clear() { lines_.clear(); }
 
