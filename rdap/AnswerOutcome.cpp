@@ -25,6 +25,9 @@ AnswerOutcome DescribeAnswer(int httpStatus, std::string_view body, std::string_
             outcome.lines.push_back(
                 "答えを RDAP の JSON として読めません (" + std::to_string(body.size()) +
                 " バイト。名前をつけて保存の「RDAP JSON」で元のまま保存できます)");
+            // Why, then the body's text as it came, so that nothing the server sent is hidden.
+            outcome.lines.push_back(answer.problem);
+            outcome.lines.insert(outcome.lines.end(), answer.lines.begin(), answer.lines.end());
             outcome.status = "エラーが発生しました。JSON として読めない答えです";
         }
         return outcome;

@@ -15,10 +15,10 @@ struct AnswerOutcome {
 
 // An answer that arrived whole with `httpStatus` and `body`, or a request that failed with
 // `transportError` (Japanese; empty when the answer arrived). A 2xx answer that reads as RDAP
-// JSON gives its lines and "Disconneted"; one that does not says so and keeps the bytes for
-// saving. Any other status shows "エラーが発生しました。HTTP " and the code: 404 reads as
-// "該当するデータがありません", 429 names its Retry-After, and an RDAP error object in the body
-// follows as lines.
+// JSON gives its lines and "Disconneted"; one that does not says so, and why, shows its text and
+// keeps the bytes for saving. Any other status shows "エラーが発生しました。HTTP " and the code:
+// 404 reads as "該当するデータがありません", 429 names its Retry-After, and an RDAP error object in
+// the body follows as lines.
 AnswerOutcome DescribeAnswer(int httpStatus, std::string_view body, std::string_view retryAfter,
                              std::string_view transportError);
 

@@ -36,4 +36,23 @@ inline std::string BigAnswer(std::size_t bytes) {
     return json;
 }
 
+// A domain answer holding one object of `keys` members, each a short string.
+inline std::string ManyKeysAnswer(std::size_t keys) {
+    std::string json = R"({"objectClassName":"domain","x":{)";
+    for (std::size_t i = 0; i < keys; ++i) {
+        json += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":\"v" + std::to_string(i) + "\"";
+    }
+    return json + "}}";
+}
+
+// A domain answer of about `bytes` bytes, nearly all one array of one-digit numbers.
+inline std::string NumbersAnswer(std::size_t bytes) {
+    std::string json = R"({"objectClassName":"domain","x":[1)";
+    json.reserve(bytes + 16);
+    while (json.size() < bytes) {
+        json += ",1";
+    }
+    return json + "]}";
+}
+
 } // namespace brenmar::bench

@@ -24,6 +24,23 @@ void RenderOneMegabyteAnswer(benchmark::State& state) {
 }
 BENCHMARK(RenderOneMegabyteAnswer)->Unit(benchmark::kMillisecond);
 
+// Answers that once froze the window: one object of 100 000 keys, and 64 MiB of numbers.
+void RenderAnswer(benchmark::State& state, const std::string& json) {
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const brenmar::RenderedAnswer answer = brenmar::RenderRdapAnswer(json);
+        lines = answer.lines.size();
+        benchmark::DoNotOptimize(answer);
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(json.size()));
+}
+BENCHMARK_CAPTURE(RenderAnswer, HundredThousandKeys, brenmar::bench::ManyKeysAnswer(100'000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderAnswer, NumbersOf64MiB, brenmar::bench::NumbersAnswer(64 << 20))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 // 100 000 queries, a third each of domains, addresses and AS numbers, parsed beforehand;
 // matched against the shipped snapshot.
 void MatchHundredThousandQueries(benchmark::State& state) {

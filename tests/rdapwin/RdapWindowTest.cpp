@@ -45,7 +45,9 @@ class RdapWindowTest : public QObject {
         QVERIFY(WaitForStatus(*window_, QStringLiteral("Disconneted")));
         QVERIFY(PaneHolds(*window_, "RDAP 問い合わせ先: " +
                                         service_->url("ok/domain/example.com").toStdString()));
-        QVERIFY(PaneHolds(*window_, "名前 (LDH): example.com\r\n登録日: 1995-08-14T04:00:00Z"));
+        QVERIFY(PaneHolds(
+            *window_,
+            "名前 (LDH): example.com\r\n登録日: 1995-08-14 13:00:00 JST (1995-08-14T04:00:00Z)"));
         QCOMPARE(status.texts, (QStringList{QStringLiteral("サーバーを検索中"),
                                             QStringLiteral("Connected 127.0.0.1"),
                                             QStringLiteral("Disconneted")}));

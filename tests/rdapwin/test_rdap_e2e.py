@@ -65,7 +65,7 @@ class RdapEndToEnd(ProgramTestCase):
                     self.assertIn("RDAP 問い合わせ先: " + service.url("ok/domain/example.com"),
                                   lines)
                     self.assertIn("名前 (LDH): example.com", lines)
-                    self.assertIn("登録日: 1997-06-03T00:00:00Z", lines)
+                    self.assertIn("登録日: 1997-06-03 09:00:00 JST (1997-06-03T00:00:00Z)", lines)
                     self.assertIn("[レジストラ]", lines)
 
                     # File > Save as; the type combo box follows the name field: Down picks
