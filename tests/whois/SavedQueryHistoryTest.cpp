@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace brenmar {
@@ -41,6 +43,33 @@ TEST(SavedQueryHistory, TwoRunningCopiesKeepBothSetsOfEntries) {
     // The other copy takes the file's entries in when asked.
     EXPECT_TRUE(second.refresh());
     EXPECT_EQ(second.entries(), first.entries());
+}
+
+TEST(SavedQueryHistory, TwoProcessesRecordingAtOnceLoseNothing) {
+    const test::TempFolder folder;
+    const std::string path = folder.path("History.LST");
+    constexpr int Each = 150;
+    const auto recordMany = [&path](const char* prefix) {
+        SavedQueryHistory history(path);
+        for (int i = 0; i < Each; ++i) {
+            history.record(prefix + std::to_string(i) + ".jp", "whois.jprs.jp");
+        }
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        recordMany("child");
+        ::_exit(0);
+    }
+    recordMany("parent");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(SavedQueryHistory(path).entries().size(), 2u * Each);
+    // Nothing but the history is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path("")),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(SavedQueryHistory, ClearInOneCopyHoldsWhenTheOtherRecordsNext) {
