@@ -109,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceRow{"FourByteApnic", "AS131072", Rdap, "https://rdap.apnic.net/", ""},
         ChoiceRow{"FourByteArin", "393216", Rdap, "https://rdap.arin.net/registry/", ""},
         ChoiceRow{"JpnicAs", "AS2497", Whois, "whois.nic.ad.jp", "AS2497"},
+        ChoiceRow{"JpnicAsBlock", "AS23620", Whois, "whois.nic.ad.jp", "AS23620"},
         ChoiceRow{"PrivateAsToIana", "AS64512", Whois, "whois.iana.org", "AS64512"},
         // Handles: the registry their suffix names, ARIN's in its own syntax.
         ChoiceRow{"ArinHandle", "GOGL-ARIN", Whois, "whois.arin.net", "GOGL-ARIN"},
