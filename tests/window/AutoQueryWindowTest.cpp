@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QTemporaryDir>
 
 using namespace brenmar;
 using namespace brenmar::test;
@@ -38,6 +39,7 @@ class AutoQueryWindowTest : public QObject {
     void cleanup() { folder_.reset(); }
     void rateLimitIsSaidAndTheReplyStays();
     void autoAsksTheTldsRegistryThenTheRegistrarUntilARateLimit();
+    void rdapWithoutAServiceOffersTheWhoisServerAsALink();
 
   private:
     std::unique_ptr<ExecutableFolderForTest> folder_;
@@ -89,6 +91,23 @@ void AutoQueryWindowTest::autoAsksTheTldsRegistryThenTheRegistrarUntilARateLimit
     // The server box keeps 自動; the query box what was typed.
     QCOMPARE(w->ServerList->currentText(), U("自動"));
     QCOMPARE(w->InputData->text(), U("例え．test"));
+}
+
+// RDAP names no service for .jp: the status bar names JPRS's whois server, and the pane shows it
+// as a line whose host is a link, which Ctrl+J and Ctrl+click follow.
+void AutoQueryWindowTest::rdapWithoutAServiceOffersTheWhoisServerAsALink() {
+    QTemporaryDir home;
+    const ConfigHomeForTest configHome(home.path());
+    folder_->write(QStringLiteral("Brenmar.LST"), "whois.jprs.jp\r\nRDAP\r\n");
+    folder_->makeFolder(QStringLiteral("rdap"));
+    folder_->write(QStringLiteral("rdap/dns.json"),
+                   R"({"services":[[["com"],["https://rdap.example/"]]]})");
+    auto w = ShownWindow();
+    AskServer(*w, QStringLiteral("RDAP"), QStringLiteral("dns.jp"));
+    QVERIFY(w->Sb->currentMessage().contains(QStringLiteral("whois.jprs.jp")));
+    QVERIFY(PaneHolds(*w, "whois サーバー: whois.jprs.jp"));
+    const auto link = w->Info->linkAt(PointOn(*w->Info, QStringLiteral("whois.jprs.jp")));
+    QVERIFY(link.has_value());
 }
 
 int main(int argc, char** argv) {
