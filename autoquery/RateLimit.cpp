@@ -22,6 +22,8 @@ bool IsBlank(char c) {
 } // namespace
 
 bool IsRateLimitReply(TextView reply) {
+    // A refusal is a short reply: a long one read only so far costs nothing at its end.
+    reply = reply.substr(0, RateLimitBytesRead);
     std::string folded;
     folded.reserve(reply.size());
     for (const char c : reply) {

@@ -112,6 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
         LimitRow{"PartOfTheText", "Cannot process your search request.\r\n", false}),
     [](const testing::TestParamInfo<LimitRow>& row) { return std::string(row.param.name); });
 
+TEST(RateLimits, OnlyTheStartOfALongReplyIsRead) {
+    const Text deep = Text(RateLimitBytesRead, 'x') + "\nWHOIS LIMIT EXCEEDED\n";
+    EXPECT_FALSE(IsRateLimitReply(deep));
+}
+
 TEST(RateLimits, JprsRecordedReplyWrapsItsTextAcrossLines) {
     const std::string reply = ReadWholeFile(std::string(std::getenv("BRENMAR_SOURCE_DIR")) +
                                             "/tests/data/whois-replies/jprs-rate-limited.txt");
