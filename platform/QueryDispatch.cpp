@@ -81,7 +81,11 @@ void QueryDispatch::replyEnded(TextView newestReply) {
     if (!chain_) {
         return;
     }
-    const auto found = LastReferral(newestReply, 0, FindServerLink, chain_->current().target);
+    // An RDAP answer goes on to the registrar's RDAP service: its port43 names the registry's
+    // own whois server, which would only tell the same again.
+    const ReferralFinder finder =
+        chain_->current().kind == AutoHop::Kind::Rdap ? FindRdapLink : FindServerLink;
+    const auto found = LastReferral(newestReply, 0, finder, chain_->current().target);
     std::optional<AutoHop> next;
     if (found) {
         next = chain_->follow(found->referral);

@@ -197,9 +197,14 @@ void TZirerForm::StopQueryExecute(QObject* /*Sender*/) {
 
 void TZirerForm::FollowReferral1Execute(QObject* /*Sender*/) {
     // Never the server that gave the reply: a registrar naming itself would only answer again.
-    const std::optional<PaneReferral> found =
-        LastReferral(Info->bytes(), replyMarks_->starts().newest().value_or(0), FindServerLink,
-                     dispatch_->answeredBy());
+    // In an RDAP answer the registrar's RDAP service comes before the registry's own whois
+    // server (port43), which would only tell the same again.
+    const std::size_t newest = replyMarks_->starts().newest().value_or(0);
+    std::optional<PaneReferral> found =
+        LastReferral(Info->bytes(), newest, FindRdapLink, dispatch_->answeredBy());
+    if (!found) {
+        found = LastReferral(Info->bytes(), newest, FindServerLink, dispatch_->answeredBy());
+    }
     if (!found) {
         setStatusText("照会先が見つかりません");
     } else {

@@ -16,6 +16,7 @@ standard input closes or --lifetime seconds pass. "good" presents a certificate 
   /slow/...        200, a few bytes, then nothing for up to --lifetime seconds
   /files/NAME      200, the file NAME of --files
   /related/...     200, a domain answer whose registrar links to the RDAP service at /ok/registrar/
+                   and whose port43 names whois.registry.example
 Every request is logged to standard error as "GET path accept"."""
 
 import argparse
@@ -31,9 +32,12 @@ import time
 
 SMALL_ANSWER = (b'{"objectClassName":"domain","ldhName":"example.com",'
                 b'"events":[{"eventAction":"registration","eventDate":"1995-08-14T04:00:00Z"}]}')
+# As a thin registry answers: the registrar's RDAP service in its entity, the registry's own
+# whois server in port43, which the answer shows after it.
 RELATED_ANSWER = (b'{"objectClassName":"domain","ldhName":"%s","entities":[{"objectClassName":'
                   b'"entity","roles":["registrar"],"links":[{"rel":"related",'
-                  b'"type":"application/rdap+json","href":"%s"}]}]}')
+                  b'"type":"application/rdap+json","href":"%s"}]}],'
+                  b'"port43":"whois.registry.example"}')
 ERROR_404 = (b'{"errorCode":404,"title":"Not Found",'
              b'"description":["The object does not exist."]}')
 
