@@ -64,7 +64,8 @@ std::vector<HistoryLine> ParseQueryHistory(TextView bytes, std::size_t capacity)
 }
 
 Text FormatQueryHistory(const std::vector<HistoryLine>& entries) {
-    bool withServers = false;
+    // A first query that reads as the header needs the header before it.
+    bool withServers = !entries.empty() && entries.front().query == HistoryHeader;
     for (const HistoryLine& entry : entries) {
         withServers = withServers || !entry.server.empty();
     }

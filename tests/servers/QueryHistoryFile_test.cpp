@@ -41,6 +41,12 @@ TEST(QueryHistoryFile, ServersFollowTheHeaderAndAnOlderFileStillReads) {
               Entries({{"a.jp", ""}, {"b\tc.jp", ""}, {"d.jp", ""}}));
 }
 
+TEST(QueryHistoryFile, QueryThatReadsAsTheHeaderRoundTrips) {
+    // Found by fuzzing: an earlier version's file may hold the header's text as a query.
+    const Entries entries{{Text(HistoryHeader), ""}, {"a.jp", ""}};
+    EXPECT_EQ(ParseQueryHistory(FormatQueryHistory(entries), Capacity), entries);
+}
+
 TEST(QueryHistoryFile, NulLineIsSkippedAndTheLinesAfterItKept) {
     const test::TempFolder folder;
     folder.write("History.LST",
