@@ -49,8 +49,7 @@ TEST(QueryHistoryFile, QueryThatReadsAsTheHeaderRoundTrips) {
 
 TEST(QueryHistoryFile, NulLineIsSkippedAndTheLinesAfterItKept) {
     const test::TempFolder folder;
-    folder.write("History.LST",
-                 std::string("a.jp\r\nbroken\0line\r\nb.jp\r\na.jp\r\nc.jp\r\n", 40));
+    folder.write("History.LST", Text("a.jp\r\nbroken\0line\r\nb.jp\r\na.jp\r\nc.jp\r\n", 37));
     EXPECT_EQ(ReadQueryHistoryFile(folder.path("History.LST"), Capacity),
               Entries({{"a.jp", ""}, {"b.jp", ""}, {"c.jp", ""}}));
     EXPECT_EQ(ReadQueryHistoryFile(folder.path("History.LST"), 2),
