@@ -48,6 +48,10 @@ done
 if [ -e "$build/app/Brenmar.LST" ]; then
     grep -qF ./usr/lib/brenmarwhois/Brenmar.LST <<<"$contents" || fail "the package lacks Brenmar.LST"
 fi
+# The tables 自動 reads beside IANA's bootstrap files.
+for table in rdap/dns.json autoquery/tld-whois.txt autoquery/rdap-supplement.txt autoquery/jpnic-space.txt; do
+    grep -qF "./usr/lib/brenmarwhois/$table" <<<"$contents" || fail "the package lacks $table"
+done
 
 depends="$(dpkg-deb --field "$deb" Depends)"
 echo "package-check: Depends: $depends"
