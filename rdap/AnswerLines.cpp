@@ -115,6 +115,15 @@ std::string MarkedUrl(std::string_view url) {
            "〉" + std::string(url.substr(info->second));
 }
 
+// One line of a description without the line end some servers leave on it (ARIN ends remarks
+// in CR): the line it ended is the pane's line already. A break inside the text still shows.
+std::string_view WithoutLineEnd(std::string_view text) {
+    while (text.ends_with('\r') || text.ends_with('\n')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 bool PrintableAscii(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c > 0x20 && c < 0x7F; });
@@ -312,6 +321,8 @@ class Writer {
     void nameservers(JsonRef list, const Path& path, int indent);
     void nested(JsonRef list, const Path& path, int indent, std::string_view label,
                 ObjectClass implied);
+    void records(JsonRef list, const Path& path, int indent);
+    void repeatedKeys(JsonRef value, int indent);
     void notices(JsonRef list, const Path& path, int indent, std::string_view label);
     void links(JsonRef list, const Path& path, int indent, bool structural);
     void publicIds(JsonRef list, const Path& path, int indent);
@@ -434,10 +445,15 @@ void Writer::object(JsonRef value, const Path& path, int indent, ObjectClass obj
         member(model, Path(path, model.member.key), indent, objectClass, place);
     }
     markRemoved();
-    for (const ModelMember& model : ordered) {
-        if (model.member.repeated) {
+    repeatedKeys(value, indent);
+}
+
+void Writer::repeatedKeys(JsonRef value, int indent) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const JsonRef::Member m = value.member(i);
+        if (m.repeated) {
             std::string note = "注意: キー「";
-            AppendShown(note, model.member.key);
+            AppendShown(note, m.key);
             note += "」が 2 回以上あり、後の値を表示しています";
             emit(Indent(indent) + note);
         }
@@ -475,7 +491,7 @@ void Writer::member(const ModelMember& model, const Path& path, int indent, Obje
                 generic(value, path, indent);
             }
             for (std::size_t i = 0; AllScalars(value) && i < value.size(); ++i) {
-                labelled(indent, Label("description"), value.item(i).text(),
+                labelled(indent, Label("description"), WithoutLineEnd(value.item(i).text()),
                          value.item(i).mended());
             }
         } else if (key == "roles") {
@@ -525,6 +541,10 @@ void Writer::member(const ModelMember& model, const Path& path, int indent, Obje
         nested(value, path, indent, Label("autnums"), ObjectClass::Autnum);
         return;
     case Section::Results: {
+        if (objectClass == ObjectClass::History) {
+            records(value, path, indent);
+            return;
+        }
         const ObjectClass implied = objectClass == ObjectClass::DomainSearch ? ObjectClass::Domain
                                     : objectClass == ObjectClass::NameserverSearch
                                         ? ObjectClass::Nameserver
@@ -754,6 +774,48 @@ void Writer::nested(JsonRef list, const Path& path, int indent, std::string_view
     }
 }
 
+// Each record of a history: the dates it applied, then the object it held, read as that object's
+// class is read anywhere, then what else the record has.
+void Writer::records(JsonRef list, const Path& path, int indent) {
+    if (!list.isArray()) {
+        generic(list, path, indent);
+        return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const JsonRef record = list.item(i);
+        const Path at(path, i);
+        shown(indent, std::string(Label("records")) + " " + std::to_string(i + 1) + ":");
+        if (!record.isObject()) {
+            generic(record, at, indent + 1);
+            continue;
+        }
+        for (const std::string_view key : {"applicableFrom", "applicableUntil"}) {
+            const std::optional<JsonRef> date = record.find(key);
+            if (date && date->isScalar()) {
+                labelled(indent + 1, Label(key), JstDate(date->text()), date->mended());
+            } else if (date) {
+                generic(*date, Path(at, key), indent + 1);
+            } else if (key == "applicableUntil") {
+                // A record without an end is the one that applies now.
+                labelled(indent + 1, Label(key), "（現在の記録）");
+            }
+        }
+        if (const std::optional<JsonRef> content = record.find("content")) {
+            Place inner;
+            inner.showClass = true;
+            object(*content, Path(at, "content"), indent + 1,
+                   NestedClass(*content, ObjectClass::Other), inner);
+        }
+        for (std::size_t k = 0; k < record.size(); ++k) {
+            const JsonRef::Member m = record.member(k);
+            if (m.key != "applicableFrom" && m.key != "applicableUntil" && m.key != "content") {
+                generic(m.value, Path(at, m.key), indent + 1);
+            }
+        }
+        repeatedKeys(record, indent + 1);
+    }
+}
+
 void Writer::notices(JsonRef list, const Path& path, int indent, std::string_view label) {
     if (!list.isArray()) {
         generic(list, path, indent);
@@ -777,7 +839,8 @@ void Writer::notices(JsonRef list, const Path& path, int indent, std::string_vie
         const bool described = description && AllScalars(*description);
         for (std::size_t k = 0; described && k < description->size(); ++k) {
             // Each line of the description stays under its label.
-            shown(indent + 1, description->item(k).text(), description->item(k).mended());
+            shown(indent + 1, WithoutLineEnd(description->item(k).text()),
+                  description->item(k).mended());
         }
         for (std::size_t k = 0; k < notice.size(); ++k) {
             const JsonRef::Member m = notice.member(k);

@@ -16,6 +16,7 @@ constexpr unsigned Entity = Bit(ObjectClass::Entity);
 constexpr unsigned Ip = Bit(ObjectClass::IpNetwork);
 constexpr unsigned Autnum = Bit(ObjectClass::Autnum);
 constexpr unsigned Objects = Domain | Nameserver | Entity | Ip | Autnum | Bit(ObjectClass::Other);
+constexpr unsigned History = Bit(ObjectClass::History);
 constexpr unsigned Searches = Bit(ObjectClass::DomainSearch) | Bit(ObjectClass::NameserverSearch) |
                               Bit(ObjectClass::EntitySearch);
 constexpr unsigned Any = ~0u;
@@ -29,7 +30,7 @@ struct KeyRow {
 
 // Every member each class shows by name, in the order they are shown within their section.
 constexpr auto Keys = std::to_array<KeyRow>({
-    {"objectClassName", Section::Class, Objects},
+    {"objectClassName", Section::Class, Objects | History},
     {"handle", Section::Identity, Objects},
     {"ldhName", Section::Identity, Domain | Nameserver},
     {"unicodeName", Section::Identity, Domain | Nameserver},
@@ -66,6 +67,7 @@ constexpr auto Keys = std::to_array<KeyRow>({
     {"domainSearchResults", Section::Results, Bit(ObjectClass::DomainSearch)},
     {"nameserverSearchResults", Section::Results, Bit(ObjectClass::NameserverSearch)},
     {"entitySearchResults", Section::Results, Bit(ObjectClass::EntitySearch)},
+    {"records", Section::Results, History},
     {"remarks", Section::Remarks, Objects},
     {"links", Section::Links, Any},
     {"port43", Section::Port43, Any},
@@ -74,12 +76,12 @@ constexpr auto Keys = std::to_array<KeyRow>({
     {"notices", Section::Notices, Any, true},
 });
 
-// The class `objectClassName` names, if it is one of the five.
+// The class `objectClassName` names, if it is one of the five or a history.
 bool ClassNamed(std::string_view name, ObjectClass& out) {
     static constexpr std::pair<std::string_view, ObjectClass> Names[] = {
         {"domain", ObjectClass::Domain}, {"nameserver", ObjectClass::Nameserver},
         {"entity", ObjectClass::Entity}, {"ip network", ObjectClass::IpNetwork},
-        {"autnum", ObjectClass::Autnum},
+        {"autnum", ObjectClass::Autnum}, {"history", ObjectClass::History},
     };
     for (const auto& [text, objectClass] : Names) {
         if (text == name) {

@@ -20,6 +20,8 @@ enum class ObjectClass : std::uint8_t {
     EntitySearch,
     Help,
     Error,
+    // The records an object has held over time, each with the dates it applied.
+    History,
     // An object that names a class of its own.
     Other,
 };

@@ -48,6 +48,19 @@ void Join(std::string& out, std::string_view part, std::string_view separator = 
     }
 }
 
+// A contact reads in one order whatever order its card has: who it is, how to reach them, where
+// they are; the rest as the card has it.
+void InReadingOrder(ContactCard& card) {
+    static constexpr std::string_view Order[] = {"fn",   "n",     "kind", "org", "title",
+                                                 "role", "email", "tel",  "fax", "adr"};
+    const auto rank = [](const ContactField& field) {
+        return std::find(std::begin(Order), std::end(Order), field.property) - std::begin(Order);
+    };
+    std::stable_sort(
+        card.fields.begin(), card.fields.end(),
+        [&](const ContactField& a, const ContactField& b) { return rank(a) < rank(b); });
+}
+
 } // namespace
 
 std::optional<ContactCard> ReadJCard(JsonRef vcard) {
@@ -100,6 +113,7 @@ std::optional<ContactCard> ReadJCard(JsonRef vcard) {
         }
         card.fields.push_back(std::move(field));
     }
+    InReadingOrder(card);
     return card;
 }
 
@@ -243,6 +257,7 @@ std::optional<ContactCard> ReadJsContact(JsonRef jscard) {
             card.fields.push_back(std::move(field));
         }
     }
+    InReadingOrder(card);
     return card;
 }
 

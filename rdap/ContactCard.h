@@ -17,8 +17,10 @@ struct ContactField {
     std::string details;
 };
 
-// A contact read from a jCard or a JSContact card, so that both are shown alike; `rest` holds
-// what has no field, as a path below the card and its value.
+// A contact read from a jCard or a JSContact card, so that both are shown alike: the fields in
+// one order (name, kind, organisation, title, role, e-mail, telephone, fax, address, then the
+// rest as the card has them); `rest` holds what has no field, as a path below the card and its
+// value.
 struct ContactCard {
     std::vector<ContactField> fields;
     std::vector<std::pair<std::string, JsonRef>> rest;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -177,7 +178,38 @@ INSTANTIATE_TEST_SUITE_P(
                    "リンク (self, application/rdap+json): https://example.com/entity/XXXX"},
                   {"メール: joe.user@example.com (type=work)",
                    "電話: tel:+1-555-555-1234;ext=102 (type=work,voice; pref=1; value=uri)",
-                   "住所: 123 Maple Ave⏎Suite 90001⏎Vancouver⏎BC⏎1239⏎ (type=home)"}}),
+                   "住所: 123 Maple Ave⏎Suite 90001⏎Vancouver⏎BC⏎1239⏎ (type=home)"}},
+        AnswerRow{
+            "History",
+            "history-ip-192.0.2.0.json",
+            {"オブジェクト種別: history",
+             "履歴 1:",
+             "  適用開始: 2008-09-04 15:51:49 JST (2008-09-04T06:51:49Z)",
+             "  適用終了: 2015-03-01 09:00:00 JST (2015-03-01T00:00:00Z)",
+             "  オブジェクト種別: ip network",
+             "  ハンドル: NET-192-0-2-0-1",
+             "  名前: EXAMPLE-NET-1",
+             "  開始アドレス: 192.0.2.0",
+             "  終了アドレス: 192.0.2.255",
+             "  CIDR: 192.0.2.0/24",
+             "  起点 AS: 64496",
+             "  状態: active",
+             "  登録日: 2008-09-04 15:51:49 JST",
+             "  [不正利用窓口]",
+             "    名前: Example Abuse Desk",
+             "  注記: Registration Comments",
+             "  リンク (self",
+             "  whois サーバー: whois.example.net",
+             "履歴 2:",
+             "  適用開始: 2015-03-01 09:00:00 JST (2015-03-01T00:00:00Z)",
+             "  適用終了: （現在の記録）",
+             "  オブジェクト種別: ip network",
+             "  起点 AS: 64496, 64497",
+             "  $.records[1].source: example",
+             "適合仕様: ",
+             "お知らせ: Terms of Service"},
+            // ARIN ends a remark's lines in CR: the line ends there and shows no mark.
+            {"    Assigned for the example network.", "    Abuse reports to the contact below."}}),
     [](const testing::TestParamInfo<AnswerRow>& row) { return std::string(row.param.name); });
 
 // The classes no recorded answer shows: each in its own order, whatever the answer's order.
@@ -214,6 +246,18 @@ TEST(AnswerLines, NameserverSearchAndHelpAnswersReadInTheirOrder) {
         R"({"notices":[{"title":"Help","description":["a","b"]}],"rdapConformance":["x"]})");
     const Lines helpLines = {"適合仕様: x", "お知らせ: Help", "  a", "  b"};
     EXPECT_EQ(help.lines, helpLines);
+}
+
+// A history's records are read as their objects are anywhere; only a member no class knows is
+// shown by its path, and an old record's links and whois server are not followed.
+TEST(AnswerLines, AHistoryReadsEachRecordThroughItsObjectsClass) {
+    const RenderedAnswer answer = RenderRdapAnswer(Recorded("history-ip-192.0.2.0.json"));
+    ASSERT_TRUE(answer.readable);
+    Lines raw;
+    std::copy_if(answer.lines.begin(), answer.lines.end(), std::back_inserter(raw),
+                 [](const std::string& line) { return line.find("$.") != std::string::npos; });
+    EXPECT_EQ(raw, Lines{"  $.records[1].source: example"});
+    EXPECT_TRUE(answer.links.empty());
 }
 
 // ARIN gives every link of a search the search's address as its context: said once, by no link.
@@ -267,16 +311,18 @@ TEST(AnswerLines, UnknownMembersShowAsPathAndValueAtTheEndOfTheirObject) {
     EXPECT_EQ(answer.lines, expected);
 }
 
+// Whatever order a card has, a contact reads name, organisation, e-mail, telephone, fax, address.
 TEST(AnswerLines, ContactCardsOfBothFormsReadAlike) {
     const RenderedAnswer jcard = RenderRdapAnswer(R"({"objectClassName":"entity","vcardArray":
-        ["vcard",[["version",{},"text","4.0"],["fn",{},"text","Joe User"],
-                  ["org",{"type":"work"},"text","Example"],
-                  ["email",{"type":"work"},"text","joe.user@example.com"],
+        ["vcard",[["version",{},"text","4.0"],
+                  ["adr",{},"text",["","","4321 Rue Somewhere","Quebec","QC","G1V 2M2","Canada"]],
                   ["tel",{"type":["voice"]},"uri","tel:+1-555-555-1234"],
+                  ["fn",{},"text","Joe User"],
+                  ["email",{"type":"work"},"text","joe.user@example.com"],
                   ["tel",{"type":["fax"]},"uri","tel:+1-555-555-4321"],
-                  ["adr",{},"text",["","","4321 Rue Somewhere","Quebec","QC","G1V 2M2","Canada"]]]]})");
+                  ["org",{"type":"work"},"text","Example"]]]})");
     const RenderedAnswer jscontact = RenderRdapAnswer(R"({"objectClassName":"entity",
-        "jscontact_card":{"@type":"Card","version":"1.0","name":{"full":"Joe User"},
+        "jscontact_card":{"@type":"Card","version":"1.0",
             "organizations":{"org":{"name":"Example","contexts":{"work":true}}},
             "emails":{"e1":{"address":"joe.user@example.com","contexts":{"work":true}}},
             "phones":{"p1":{"number":"tel:+1-555-555-1234","features":{"voice":true}},
@@ -284,7 +330,7 @@ TEST(AnswerLines, ContactCardsOfBothFormsReadAlike) {
             "addresses":{"a1":{"components":[{"kind":"name","value":"4321 Rue Somewhere"},
                 {"kind":"locality","value":"Quebec"},{"kind":"region","value":"QC"},
                 {"kind":"postcode","value":"G1V 2M2"}],"countryCode":"Canada"}},
-            "x_extra":"kept"}})");
+            "name":{"full":"Joe User"}, "x_extra":"kept"}})");
     const Lines expected = {"オブジェクト種別: entity",
                             "名前: Joe User",
                             "組織: Example (type=work)",
@@ -490,6 +536,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "eventActor":"%s"}]})"},
             Place{"Status", R"({"objectClassName":"domain","status":["active","%s"]})"},
             Place{"Port43", R"({"objectClassName":"domain","port43":"%s"})"},
+            Place{"HistoryDate", R"({"objectClassName":"history","records":[
+                  {"applicableFrom":"%s","content":{"objectClassName":"domain"}}]})"},
             Place{"RedactionReason", R"({"objectClassName":"domain","redacted":[
                   {"name":{"description":"x"},"reason":{"description":"%s"},
                    "prePath":"$.notThere","method":"removal"}]})"})),
