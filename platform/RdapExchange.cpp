@@ -1,6 +1,8 @@
 #include "platform/RdapExchange.h"
 
+#include "autoquery/AutoRegistries.h"
 #include "platform/Cp932.h"
+#include "platform/ExecutableFolder.h"
 #include "rdap/AnswerOutcome.h"
 #include "rdap/BootstrapSet.h"
 #include "rdap/HeaderLines.h"
@@ -52,7 +54,14 @@ void RdapExchange::start(const ServerChoice& choice,
         if (!found) {
             std::string status = "RDAP サービスが見つかりません";
             if (query.kind == RdapQuery::Kind::Domain) {
-                const std::string whois = WhoisServerForDomain(query.aLabel, serverEntries);
+                std::string whois = WhoisServerForDomain(query.aLabel, serverEntries);
+                if (whois.empty()) {
+                    // Any other TLD: its whois server by IANA's root zone database.
+                    const std::size_t dot = query.aLabel.rfind('.');
+                    whois = AutoRegistries::Load(ExecutableFolder() + "autoquery")
+                                .whoisForTld(query.aLabel.substr(dot + 1))
+                                .value_or("");
+                }
                 if (!whois.empty()) {
                     status += "。whois サーバー " + whois + " (ポート 43) で検索できます";
                     // A link in the pane, which Ctrl+J and Ctrl+click follow.
