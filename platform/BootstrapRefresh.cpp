@@ -35,7 +35,14 @@ std::string ShippedRdapFolder() {
 
 BootstrapRefresh::BootstrapRefresh(const std::string& folder, const QUrl& source, QObject* parent)
     : QObject(parent), folder_(folder), source_(source) {
-    connect(&transport_, &RdapTransport::finished, this, &BootstrapRefresh::fileArrived);
+    transport_.setEvents(this);
+    fileTime_.setSingleShot(true);
+    fileTime_.setInterval(FileLimit);
+    connect(&fileTime_, &QTimer::timeout, this, [this] {
+        transport_.abort();
+        fail(QStringLiteral("%1 が 2 分以内に届きません")
+                 .arg(QString::fromLatin1(BootstrapSet::FileNames[next_ - 1])));
+    });
 }
 
 bool BootstrapRefresh::due() const {
@@ -53,8 +60,7 @@ void BootstrapRefresh::refreshIfDue() {
     try {
         ReplaceFileContent(folder_ + "/" + StampName, {});
     } catch (const std::exception& e) {
-        emit failed(QStringLiteral("RDAP ブートストラップを更新できません: ") +
-                    QString::fromUtf8(e.what()));
+        fail(QString::fromUtf8(e.what()));
         return;
     }
     fetched_.clear();
@@ -64,20 +70,22 @@ void BootstrapRefresh::refreshIfDue() {
 
 void BootstrapRefresh::fetchNext() {
     const QString name = QString::fromLatin1(BootstrapSet::FileNames[next_ - 1]);
-    transport_.get(source_.resolved(QUrl(name)), "application/json");
+    transport_.get(source_.resolved(QUrl(name)).toString().toStdString(), "application/json");
+    fileTime_.start();
 }
 
-void BootstrapRefresh::fileArrived(const RdapResponse& response) {
+void BootstrapRefresh::finished(RdapResponse response) {
+    fileTime_.stop();
     const std::string name = BootstrapSet::FileNames[next_ - 1];
-    if (!response.error.isEmpty()) {
-        fail(response.error);
+    if (!response.error.empty()) {
+        fail(QString::fromStdString(response.error));
         return;
     }
     if (response.httpStatus != 200) {
         fail(QStringLiteral("HTTP %1").arg(response.httpStatus));
         return;
     }
-    std::string bytes = response.body.toStdString();
+    std::string bytes = std::move(response.body);
     try {
         BootstrapRegistry::Parse(bytes, static_cast<BootstrapRegistry::Kind>(next_ - 1), name);
     } catch (const RdapError& error) {
@@ -103,7 +111,11 @@ void BootstrapRefresh::fileArrived(const RdapResponse& response) {
 
 void BootstrapRefresh::fail(const QString& reason) {
     next_ = 0;
-    emit failed(QStringLiteral("RDAP ブートストラップを更新できません: ") + reason);
+    const QString message = QStringLiteral("RDAP ブートストラップを更新できません: ") + reason;
+    emit failed(message);
+    if (events_ != nullptr) {
+        events_->refreshFailed(message.toStdString());
+    }
 }
 
 } // namespace brenmar

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/RdapTransport.h"
+#include "rdap/BootstrapRefreshApi.h"
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -15,15 +17,17 @@ namespace brenmar {
 // The user's copy of IANA's four bootstrap files in `folder`, refreshed in the background: at
 // most once a day, and only while the copy is older than a day. All four are fetched and each
 // must read as a bootstrap file before any replaces the copy, so a failure keeps the copy whole.
-class BootstrapRefresh : public QObject {
+// A file that takes over two minutes fails the refresh.
+class BootstrapRefresh : public QObject, public BootstrapRefreshApi, private RdapTransportEvents {
     Q_OBJECT
   public:
     static constexpr std::chrono::hours Interval{24};
+    static constexpr std::chrono::minutes FileLimit{2};
 
     BootstrapRefresh(const std::string& folder, const QUrl& source, QObject* parent = nullptr);
 
-    // Starts a refresh when one is due; returns at once.
-    void refreshIfDue();
+    void setEvents(BootstrapRefreshEvents* events) override { events_ = events; }
+    void refreshIfDue() override;
     RdapTransport& transport() { return transport_; }
     bool running() const { return next_ != 0 && next_ <= 4; }
 
@@ -34,12 +38,16 @@ class BootstrapRefresh : public QObject {
   private:
     bool due() const;
     void fetchNext();
-    void fileArrived(const RdapResponse& response);
+    void answerBegins(const std::string& /*url*/) override {}
+    void peerActive() override {}
+    void finished(RdapResponse response) override;
     void fail(const QString& reason);
 
     std::string folder_;
     QUrl source_;
+    BootstrapRefreshEvents* events_ = nullptr;
     RdapTransport transport_;
+    QTimer fileTime_;
     // The file being fetched, counted from 1; 0 while none is.
     std::size_t next_ = 0;
     std::map<std::string, std::string> fetched_;

@@ -31,7 +31,12 @@ BootstrapSet BootstrapSet::Load(const std::string& userFolder, const std::string
     for (std::size_t i = 0; i < FileNames.size(); ++i) {
         const auto kind = static_cast<BootstrapRegistry::Kind>(i);
         const std::string userPath = userFolder + "/" + FileNames[i];
-        if (const auto user = ReadRegistryFile(userPath)) {
+        std::error_code noSize;
+        const std::uintmax_t userSize = std::filesystem::file_size(userPath, noSize);
+        if (!noSize && userSize > MaxFileBytes) {
+            set.problems_.push_back("RDAP ブートストラップ " + userPath +
+                                    " は 8 MiB を超えるため読みません");
+        } else if (const auto user = ReadRegistryFile(userPath)) {
             try {
                 set.registries_[i] = BootstrapRegistry::Parse(*user, kind, userPath);
                 continue;
@@ -51,6 +56,32 @@ BootstrapSet BootstrapSet::Load(const std::string& userFolder, const std::string
         }
     }
     return set;
+}
+
+std::array<BootstrapCache::Stamp, 8> BootstrapCache::stamps() const {
+    std::array<Stamp, 8> stamps;
+    for (std::size_t i = 0; i < stamps.size(); ++i) {
+        const std::string& folder = i < 4 ? userFolder_ : shippedFolder_;
+        const std::filesystem::path path =
+            std::filesystem::path(folder) / BootstrapSet::FileNames[i % 4];
+        std::error_code error;
+        const auto written = std::filesystem::last_write_time(path, error);
+        if (error) {
+            continue;
+        }
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        stamps[i] = {true, written, error ? 0 : size};
+    }
+    return stamps;
+}
+
+const BootstrapSet& BootstrapCache::current() {
+    const std::array<Stamp, 8> now = stamps();
+    if (!set_ || now != stamps_) {
+        set_ = BootstrapSet::Load(userFolder_, shippedFolder_);
+        stamps_ = now;
+    }
+    return *set_;
 }
 
 void BootstrapSet::setRegistry(BootstrapRegistry registry) {

@@ -177,7 +177,8 @@ RdapQuery ParseRdapQuery(std::string_view utf8, bool baseUrlGiven) {
     if (utf8.find('\0') != std::string_view::npos) {
         throw RdapError("検索データに NUL 文字があります");
     }
-    if (!IsUtf8(utf8)) {
+    // U+FFFD is what a byte of no code page 932 character decodes to.
+    if (!IsUtf8(utf8) || utf8.find("\xEF\xBF\xBD") != std::string_view::npos) {
         throw RdapError("検索データの文字が読めません（UTF-8 でもシフト JIS でもありません）");
     }
     const std::string_view text = Trimmed(utf8);

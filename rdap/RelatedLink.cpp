@@ -8,10 +8,6 @@
 namespace brenmar {
 namespace {
 
-// The line AnswerLines writes for a link: "リンク (rel, type): href", indented by blanks.
-constexpr std::string_view LinkLabel = "\xE3\x83\xAA\xE3\x83\xB3\xE3\x82\xAF (";
-constexpr std::string_view KindsEnd = "): ";
-
 // Whether `path` (after the object type's "/") is one object's name: a single non-empty
 // segment, or for "ip/" an address and optionally its prefix length.
 bool IsObjectPath(std::string_view type, std::string_view path) {
@@ -54,49 +50,6 @@ std::optional<std::string> RdapBaseUrl(std::string_view href) {
         return std::nullopt;
     }
     return std::string(href.substr(0, *best));
-}
-
-std::optional<Referral> FindRdapLink(TextView line) {
-    std::size_t start = line.find_first_not_of(' ');
-    if (start == line.npos || line.substr(start).substr(0, LinkLabel.size()) != LinkLabel) {
-        return std::nullopt;
-    }
-    start += LinkLabel.size();
-    const std::size_t kindsEnd = line.find(KindsEnd, start);
-    if (kindsEnd == line.npos) {
-        return std::nullopt;
-    }
-    // The kinds are the rel, then the media type when the link gives one.
-    const std::string_view kinds = line.substr(start, kindsEnd - start);
-    const std::size_t comma = kinds.find(", ");
-    const std::string_view rel = kinds.substr(0, comma);
-    const std::string_view type = comma == kinds.npos ? "" : kinds.substr(comma + 2);
-    if (rel != "related" ||
-        (!type.empty() && !SameIgnoringAsciiCase(type, "application/rdap+json"))) {
-        return std::nullopt;
-    }
-    const std::size_t hrefBegin = kindsEnd + KindsEnd.size();
-    std::size_t hrefEnd = line.size();
-    if (hrefEnd > hrefBegin && line[hrefEnd - 1] == '\r') {
-        --hrefEnd;
-    }
-    std::optional<std::string> base = RdapBaseUrl(line.substr(hrefBegin, hrefEnd - hrefBegin));
-    if (!base) {
-        return std::nullopt;
-    }
-    Referral link;
-    link.hostBegin = hrefBegin;
-    link.hostEnd = hrefEnd;
-    link.host = std::move(*base);
-    link.scheme = Referral::Scheme::Rdap;
-    return link;
-}
-
-std::optional<Referral> FindServerLink(TextView line) {
-    if (std::optional<Referral> referral = FindReferral(line)) {
-        return referral;
-    }
-    return FindRdapLink(line);
 }
 
 } // namespace brenmar

@@ -25,8 +25,8 @@ constexpr std::array<Label, 6> Labels = {{
     {"Whois Server:", Value::Host},
     {"refer:", Value::Host},
     {"whois:", Value::Host},
-    // An RDAP answer's port43 member as the answer reads, and the whois server offered where
-    // RDAP names no service (UTF-8, as those lines stand in the pane).
+    // The whois server the window offers where RDAP names no service, labelled as an RDAP
+    // answer labels its port43 (UTF-8, as that line stands in the pane).
     {"whois \xE3\x82\xB5\xE3\x83\xBC\xE3\x83\x90\xE3\x83\xBC:", Value::Host},
 }};
 

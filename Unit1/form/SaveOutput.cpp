@@ -37,13 +37,14 @@ void FitDetailColumns(QFileDialog& dialog) {
 
 SaveDialog::SaveDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
 
-bool SaveDialog::execute() {
+bool SaveDialog::execute(bool offerRdapJson) {
     QFileDialog dialog(owner_);
     // Qt's own dialog everywhere, so that it behaves alike on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({TextFilter, RdapJsonFilter});
+    dialog.setNameFilters(offerRdapJson ? QStringList{TextFilter, RdapJsonFilter}
+                                        : QStringList{TextFilter});
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     FitDetailColumns(dialog);
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
@@ -57,7 +58,7 @@ bool SaveDialog::execute() {
         return false;
     }
     fileName_ = dialog.selectedFiles().constFirst();
-    rdapJson_ = dialog.selectedNameFilter() == RdapJsonFilter;
+    rdapJson_ = offerRdapJson && dialog.selectedNameFilter() == RdapJsonFilter;
     return true;
 }
 

@@ -18,15 +18,17 @@ void WriteWholeFile(const QString& path, TextView bytes);
 // The save dialog of a window: asks for the name of a file to save to, adds the extension "txt"
 // to a name typed without one, asks before an existing file is replaced, and offers the path
 // chosen last when it opens again. It uses Qt's own dialog on every desktop. Two file types:
-// the pane's text, and "RDAP JSON (*.json)", the bytes of the last RDAP answer (extension "json").
+// the pane's text, and, where offered, "RDAP JSON (*.json)", the body of the RDAP answer shown
+// (extension "json").
 class SaveDialog : public QObject {
     Q_OBJECT
   public:
     explicit SaveDialog(QWidget* owner);
 
-    // Shows the dialog modally. True when the user confirmed a name; `fileName()` is then the
-    // full path chosen. False when the user cancelled.
-    bool execute();
+    // Shows the dialog modally, with the type "RDAP JSON" when `offerRdapJson`. True when the
+    // user confirmed a name; `fileName()` is then the full path chosen. False when the user
+    // cancelled.
+    bool execute(bool offerRdapJson = false);
     const QString& fileName() const { return fileName_; }
     // True when the user chose the type "RDAP JSON (*.json)".
     bool rdapJsonChosen() const { return rdapJson_; }

@@ -1,7 +1,5 @@
 #include "Unit1/form/ServerLinks.h"
 
-#include "rdap/RelatedLink.h"
-
 #include <charconv>
 #include <string_view>
 
@@ -28,7 +26,7 @@ std::string TargetOf(const Referral& server) {
 } // namespace
 
 std::optional<PaneLink> FindServerLinkInLine(TextView line) {
-    const std::optional<Referral> server = FindServerLink(line);
+    const std::optional<Referral> server = FindReferral(line);
     if (!server) {
         return std::nullopt;
     }

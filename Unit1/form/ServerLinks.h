@@ -8,9 +8,9 @@
 
 namespace brenmar {
 
-// The servers that reply lines name, as the pane's links: a whois referral or an RDAP answer's
-// related link (FindServerLink), shown over the host name or the address, and led back to the
-// server to ask when the user follows it.
+// The servers that a whois reply's lines name, as the pane's links: a referral (FindReferral),
+// shown over the host name, and led back to the server to ask when the user follows it. (An RDAP
+// answer's links come from its structure: RdapAnswerLinks.)
 //
 // A link's target names the server as a referral does: the RDAP service's base URL, or the
 // host and port with "whois://" or "rwhois://" before them as the line wrote it.

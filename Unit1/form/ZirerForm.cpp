@@ -4,11 +4,13 @@
 #include "Unit1/form/EditActions.h"
 #include "Unit1/form/FontCommand.h"
 #include "Unit1/form/QueryRecall.h"
+#include "Unit1/form/RdapAnswerLinks.h"
 #include "Unit1/form/ReplyMarks.h"
 #include "Unit1/form/SaveOutput.h"
 #include "Unit1/form/ServerLinks.h"
 #include "Unit1/pane/OutputPane.h"
 #include "Unit2/AboutForm.h"
+#include "dispatch/QueryDispatch.h"
 #include "platform/BitmapLoader.h"
 #include "platform/ClientSocket.h"
 #include "platform/Cp932.h"
@@ -16,11 +18,10 @@
 #include "platform/ExecutableFolder.h"
 #include "platform/LogoImage.h"
 #include "platform/OpenUrl.h"
-#include "platform/QueryDispatch.h"
-#include "platform/RdapExchange.h"
+#include "platform/RdapParts.h"
 #include "platform/ServerListFolder.h"
 #include "platform/Settings.h"
-#include "rdap/RelatedLink.h"
+#include "rdap/FollowTarget.h"
 #include "servers/QueryHistoryFile.h"
 #include "servers/RegularFile.h"
 #include "servers/ServerList.h"
@@ -72,9 +73,9 @@ template <typename Change> void KeepingEditText(QComboBox& box, Change change) {
 
 TZirerForm::TZirerForm(QWidget* parent)
     : QMainWindow(parent), CS(new ClientSocket(this)), exchange_(*this, *CS),
-      rdap_(new RdapExchange(*this, UserRdapFolder(), ShippedRdapFolder(),
-                             QUrl(QStringLiteral("https://data.iana.org/rdap/")), this)),
-      dispatch_(new QueryDispatch(static_cast<ExchangeWindow&>(*this), exchange_, *rdap_,
+      rdap_(new RdapParts(*this, UserRdapFolder(), ShippedRdapFolder(),
+                          QUrl(QStringLiteral("https://data.iana.org/rdap/")), {}, this)),
+      dispatch_(new QueryDispatch(static_cast<RdapWindow&>(*this), exchange_, rdap_->exchange(),
                                   serverItems_, UserRdapFolder(), ShippedRdapFolder(),
                                   ExecutableFolder() + "autoquery")) {
     buildLayout();
@@ -138,7 +139,7 @@ void TZirerForm::ExitExecute(QObject* /*Sender*/) {
 void TZirerForm::closeEvent(QCloseEvent* event) {
     // The program ends at once: a reply still arriving adds nothing more.
     CS->setEvents(nullptr);
-    rdap_->transport().abort();
+    rdap_->exchange().drop();
     event->accept();
 }
 
@@ -166,11 +167,12 @@ void TZirerForm::ToolButton2Click(QObject* /*Sender*/) {
 
 void TZirerForm::SaveFileAsExecute(QObject* /*Sender*/) {
     // The text as it is when the dialog closes, lines that arrived meanwhile included.
-    if (SD->execute()) {
+    // The RDAP answer is offered while it is the one shown, and the body offered is written
+    // even if another query starts while the dialog is open.
+    const std::shared_ptr<const std::string> answer = rdap_->exchange().answerToSave();
+    if (SD->execute(answer != nullptr)) {
         if (SD->rdapJsonChosen()) {
-            const QByteArray& answer = rdap_->lastAnswer();
-            WriteWholeFile(SD->fileName(),
-                           TextView(answer.constData(), static_cast<std::size_t>(answer.size())));
+            WriteWholeFile(SD->fileName(), *answer);
         } else {
             WriteWholeFile(SD->fileName(), Info->bytes());
         }
@@ -185,6 +187,10 @@ void TZirerForm::F1Click(QObject* /*Sender*/) {
 
 void TZirerForm::ToolButton13Click(QObject* /*Sender*/) {
     Info->setText({});
+    // An answer still arriving is shown when it comes; one shown already is gone with the text.
+    if (!rdap_->exchange().running()) {
+        rdap_->exchange().drop();
+    }
 }
 
 void TZirerForm::CMarkClick(QObject* /*Sender*/) {
@@ -196,15 +202,22 @@ void TZirerForm::StopQueryExecute(QObject* /*Sender*/) {
 }
 
 void TZirerForm::FollowReferral1Execute(QObject* /*Sender*/) {
-    // Never the server that gave the reply: a registrar naming itself would only answer again.
-    // In an RDAP answer the registrar's RDAP service comes before the registry's own whois
-    // server (port43), which would only tell the same again.
-    const std::size_t newest = replyMarks_->starts().newest().value_or(0);
-    std::optional<PaneReferral> found =
-        LastReferral(Info->bytes(), newest, FindRdapLink, dispatch_->answeredBy());
-    if (!found) {
-        found = LastReferral(Info->bytes(), newest, FindServerLink, dispatch_->answeredBy());
+    // An RDAP answer is followed by its structure only: text in its values never names a server.
+    if (rdap_->exchange().newestReplyIsRdap()) {
+        const std::optional<FollowTarget> target = ChooseFollowTarget(rdap_->exchange().links());
+        if (!target) {
+            setStatusText("照会先が見つかりません");
+        } else if (!target->refusal.empty()) {
+            setStatusText(target->refusal);
+        } else {
+            FollowServer(target->server);
+        }
+        return;
     }
+    // Never the server that gave the reply: a registrar naming itself would only answer again.
+    const std::optional<PaneReferral> found =
+        LastReferral(Info->bytes(), replyMarks_->starts().newest().value_or(0), FindReferral,
+                     dispatch_->answeredBy());
     if (!found) {
         setStatusText("照会先が見つかりません");
     } else {
@@ -255,6 +268,18 @@ void TZirerForm::moveToReply(std::optional<std::size_t> line) {
 
 Text TZirerForm::queryText() const {
     return UnicodeToCp932(InputData->text());
+}
+
+void TZirerForm::rdapAnswerBegins() {
+    rdapLinks_->answerBegins();
+}
+
+void TZirerForm::rdapAnswerEnds(const std::vector<AnswerLink>& links) {
+    rdapLinks_->answerEnds(links);
+}
+
+std::string TZirerForm::queryUtf8() const {
+    return Cp932ToUnicode(queryText()).text.toStdString();
 }
 
 Text TZirerForm::serverText() const {

@@ -2,8 +2,8 @@
 
 #include "Unit1/pane/PaneLink.h"
 #include "Unit1/widgets/ActionList.h"
+#include "rdap/RdapWindow.h"
 #include "servers/ServerList.h"
-#include "whois/ExchangeWindow.h"
 #include "whois/Referral.h"
 #include "whois/SocketApi.h"
 #include "whois/WhoisExchange.h"
@@ -35,7 +35,8 @@ class ImageList;
 class LogoImage;
 class OutputPane;
 class QueryDispatch;
-class RdapExchange;
+class RdapAnswerLinks;
+class RdapParts;
 class QueryRecall;
 class ReplyMarks;
 class SaveDialog;
@@ -43,7 +44,7 @@ class StandardEditActions;
 
 // The main window: query box, server box, output pane and status bar, the menus that drop down
 // from the buttons of its control bar, and the whois exchange that binds them to the socket.
-class TZirerForm : public QMainWindow, private ExchangeWindow {
+class TZirerForm : public QMainWindow, private RdapWindow {
     Q_OBJECT
   public:
     // Builds the layout, then fills the server box's list from the user's "Korvane.LST" or else
@@ -121,8 +122,8 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     void CMarkClick(QObject* Sender);
     // Escape in the window: ends the query that is looking up, connecting or receiving.
     void StopQueryExecute(QObject* Sender);
-    // Ctrl+J: asks the server that the newest reply's last referral names, or says in the status
-    // bar why not.
+    // Ctrl+J: asks the server that the newest reply's last referral names (for an RDAP answer,
+    // its related RDAP service, else its whois server), or says in the status bar why not.
     void FollowReferral1Execute(QObject* Sender);
     // Ctrl+click on a link in the pane, or its context menu's item: asks the server the link
     // names, or says in the status bar why not.
@@ -180,6 +181,9 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
 
     // What the exchange reads and writes of the window.
     Text queryText() const override;
+    std::string queryUtf8() const override;
+    void rdapAnswerBegins() override;
+    void rdapAnswerEnds(const std::vector<AnswerLink>& links) override;
     Text serverText() const override;
     void setStatusText(const std::string& utf8) override;
     void appendLines(const std::vector<Text>& lines) override;
@@ -190,7 +194,9 @@ class TZirerForm : public QMainWindow, private ExchangeWindow {
     QShortcut* stopKey_ = nullptr;
     WhoisExchange exchange_;
     // RDAP where the server box asks for it; the dispatch chooses between the two exchanges.
-    RdapExchange* rdap_;
+    RdapParts* rdap_;
+    // The lines RDAP answers wrote, where only the answers' structure names servers.
+    RdapAnswerLinks* rdapLinks_ = nullptr;
     std::unique_ptr<QueryDispatch> dispatch_;
     // The server box's list as code page 932 texts; the box shows each entry decoded.
     ServerListItems serverItems_;

@@ -5,6 +5,7 @@
 #include "Unit1/findbar/FindBar.h"
 #include "Unit1/findbar/FindInPane.h"
 #include "Unit1/form/EditActions.h"
+#include "Unit1/form/RdapAnswerLinks.h"
 #include "Unit1/form/ReplyMarks.h"
 #include "Unit1/form/ScreenReaderNames.h"
 #include "Unit1/form/ServerLinks.h"
@@ -197,7 +198,10 @@ void TZirerForm::buildLayout() {
 
     Info = new OutputPane;
     Info->setObjectName(QStringLiteral("Info"));
-    Info->setLinkFinder(FindServerLinkInLine, U("このサーバーに問い合わせる"));
+    rdapLinks_ = new RdapAnswerLinks(*Info, this);
+    Info->setLinkFinder(
+        [this](std::size_t line, TextView bytes) { return rdapLinks_->linkIn(line, bytes); },
+        U("このサーバーに問い合わせる"));
     Info->setText(Text(ProductName) + "\r\n");
     // The caret starts at the end, so that the pane follows the first reply as it arrives.
     const OutputPane::Position end{Info->lineCount() - 1, 0};

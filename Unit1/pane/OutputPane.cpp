@@ -203,8 +203,13 @@ OutputPane::Position OutputPane::positionAt(const QPoint& viewportPoint) const {
 }
 
 void OutputPane::setLinkFinder(PaneLinkFinder finder, const QString& followText) {
-    layout_.setLinkFinder(finder);
+    layout_.setLinkFinder(std::move(finder));
     linkFollowText_ = followText;
+    viewport()->update();
+}
+
+void OutputPane::linksChanged() {
+    layout_.forgetAll();
     viewport()->update();
 }
 

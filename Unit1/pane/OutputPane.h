@@ -97,6 +97,8 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     // Lines show their links, found by `finder` in each shown line's bytes; the context menu
     // over a link follows it by the item `followText`.
     void setLinkFinder(PaneLinkFinder finder, const QString& followText);
+    // The finder's links may have changed: lines are read for them again.
+    void linksChanged();
     // The link under a point of the view, if any.
     std::optional<PaneLink> linkAt(const QPoint& viewportPoint) const;
 

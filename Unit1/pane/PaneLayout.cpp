@@ -34,8 +34,8 @@ const PaneLayout::Line& PaneLayout::line(std::size_t line) const {
     const bool utf8 = store_.shownAsUtf8(line);
     const TextView bytes = store_.line(line);
     view.shown = ShowLine(bytes, utf8, LongestShownLine);
-    if (findLink_ != nullptr && bytes.size() <= LongestShownLine) {
-        view.link = findLink_(bytes);
+    if (findLink_ && bytes.size() <= LongestShownLine) {
+        view.link = findLink_(line, bytes);
         if (view.link) {
             view.linkFrom = view.shown.columnAt(view.link->from);
             view.linkTo = view.shown.columnAt(view.link->to);
@@ -79,7 +79,7 @@ void PaneLayout::setFont(const QFont& font) {
 }
 
 void PaneLayout::setLinkFinder(PaneLinkFinder find) {
-    findLink_ = find;
+    findLink_ = std::move(find);
     forgetAll();
 }
 

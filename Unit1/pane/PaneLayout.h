@@ -103,7 +103,7 @@ class PaneLayout {
     std::function<int()> width_;
     std::function<std::size_t()> caret_;
     QFont font_;
-    PaneLinkFinder findLink_ = nullptr;
+    PaneLinkFinder findLink_;
     QString preedit_;
     QList<QTextLayout::FormatRange> preeditFormats_;
     mutable std::unordered_map<std::size_t, std::unique_ptr<Line>> lines_;

@@ -3,6 +3,7 @@
 #include "text/Text.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,7 +19,7 @@ struct PaneLink {
     friend bool operator==(const PaneLink&, const PaneLink&) = default;
 };
 
-// What finds the link in one line's bytes, if any.
-using PaneLinkFinder = std::optional<PaneLink> (*)(TextView line);
+// What finds the link in line `line` of the pane, whose bytes are `bytes`, if any.
+using PaneLinkFinder = std::function<std::optional<PaneLink>(std::size_t line, TextView bytes)>;
 
 } // namespace brenmar

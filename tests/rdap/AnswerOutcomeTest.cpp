@@ -41,21 +41,46 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    {"該当するデータがありません", "エラーコード: 404", "タイトル: Not Found",
                     "説明: No such domain"},
-                   "エラーが発生しました。HTTP 404"},
-        OutcomeRow{"TooManyRequests",
-                   429,
-                   "",
-                   "120",
-                   "",
-                   {"問い合わせが多すぎると断られました (Retry-After: 120)"},
-                   "エラーが発生しました。HTTP 429"},
+                   "エラーが発生しました。HTTP 404 該当するデータがありません: Not Found No such "
+                   "domain"},
+        // APNIC answers an unknown handle so: the title and description are the news.
+        OutcomeRow{
+            "BadRequestWithBody",
+            400,
+            R"({"errorCode":400,"title":"Bad Request","description":["Unknown JPNIC handle","Try again"]})",
+            "",
+            "",
+            {"HTTP 400: 問い合わせの形が正しくないと断られました", "エラーコード: 400",
+             "タイトル: Bad Request", "説明: Unknown JPNIC handle", "説明: Try again"},
+            "エラーが発生しました。HTTP 400 問い合わせの形が正しくないと断られました: Bad "
+            "Request Unknown JPNIC handle Try again"},
+        // A status without a meaning of its own reads by its class.
+        OutcomeRow{
+            "TeapotWithBody",
+            418,
+            R"({"errorCode":418,"title":"I'm a teapot"})",
+            "",
+            "",
+            {"HTTP 418: 問い合わせを受け付けられないと断られました", "エラーコード: 418",
+             "タイトル: I'm a teapot"},
+            "エラーが発生しました。HTTP 418 問い合わせを受け付けられないと断られました: I'm a "
+            "teapot"},
+        OutcomeRow{
+            "TooManyRequests",
+            429,
+            "",
+            "120",
+            "",
+            {"HTTP 429: 問い合わせが多すぎると断られました (Retry-After: 120)"},
+            "エラーが発生しました。HTTP 429 問い合わせが多すぎると断られました (Retry-After: "
+            "120)"},
         OutcomeRow{"ServerErrorWithHtml",
                    500,
                    "<html>",
                    "",
                    "",
-                   {"HTTP 500"},
-                   "エラーが発生しました。HTTP 500"},
+                   {"HTTP 500: サーバーの内部でエラーが起きました"},
+                   "エラーが発生しました。HTTP 500 サーバーの内部でエラーが起きました"},
         OutcomeRow{
             "MalformedJson",
             200,
@@ -75,6 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"エラー: 転送が 5 回を超えました"},
                    "エラーが発生しました。転送が 5 回を超えました"}),
     [](const testing::TestParamInfo<OutcomeRow>& row) { return std::string(row.param.name); });
+
+TEST(ErrorStatus, StaysOneLineWhateverTheServerWrites) {
+    const AnswerOutcome outcome = DescribeAnswer(
+        503, R"({"title":"Down\r\nStatus: fine","description":["a\u0000b"]})", "", "");
+    EXPECT_EQ(outcome.status,
+              "エラーが発生しました。HTTP 503 サービスは今使えません: Down  Status: fine a b");
+}
 
 TEST(WhoisFallback, NamesTheStarterListServerForTheTld) {
     const std::vector<std::string> starter = {"whois.jprs.jp", "whois.verisign-grs.com"};

@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"DisallowedCharacter", "exa mple.com", true, "ドメイン名として正しくありません"},
         ErrorRow{"PrefixPastItsFamily", "192.0.2.0/33", true, "ドメイン名として正しくありません"},
         ErrorRow{"NegativePrefixLength", "192.0.2.0/-0", true, "ドメイン名として正しくありません"},
-        ErrorRow{"NotUtf8", "\x93\xfa\x96\x7b.jp", true, "読めません"}),
+        ErrorRow{"NotUtf8", "\x93\xfa\x96\x7b.jp", true, "読めません"},
+        ErrorRow{"NoCodePage932Character", "\xEF\xBF\xBD.jp", true, "読めません"}),
     [](const testing::TestParamInfo<ErrorRow>& row) { return std::string(row.param.name); });
 
 TEST(QueryErrors, NulAnywhereIsRefusedBeforeAnyParsing) {

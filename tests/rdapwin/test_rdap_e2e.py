@@ -1,14 +1,17 @@
 """The real executable under Xvfb with real key presses: the server box says RDAP, the user's
 bootstrap copy in the configuration folder names a loopback RDAP service for .com, a domain
 query's answer reaches the pane as readable lines, and Save as with the type "RDAP JSON" writes
-exactly the bytes the service sent. The service's certificate comes from the test's own CA,
-which the program trusts as the system's authorities are trusted (SSL_CERT_FILE)."""
+exactly the bytes the service sent. Ctrl+J on an answer whose remark reads like a whois referral
+asks the registrar's related RDAP service, and a line separator inside a value starts no line of
+the pane. The service's certificate comes from the test's own CA, which the program trusts as
+the system's authorities are trusted (SSL_CERT_FILE)."""
 
 import json
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import loopback_rdap  # noqa: E402
 from loopback_rdap import LoopbackRdapService  # noqa: E402
 from program_case import ProgramTestCase  # noqa: E402
 from testrun import main  # noqa: E402
@@ -91,6 +94,76 @@ class RdapEndToEnd(ProgramTestCase):
                             self.assertEqual(f.read(), answer)
                     if os.environ.get("BRENMAR_SCREENSHOT"):
                         x.screenshot(os.environ["BRENMAR_SCREENSHOT"], window)
+        finally:
+            service.close()
+
+
+    def pane_lines(self, x, marker):
+        """The pane's text as the clipboard gets it, once it holds `marker`, split as a reader
+        splits lines (LF, CR, U+2028, U+2029 and the other separators all end one)."""
+        def text():
+            x.key("ctrl+a", "ctrl+c")
+            copied = x.clipboard().decode("utf-8", "replace")
+            return copied if marker in copied else None
+        copied = wait_until(text, 30, 0.5)
+        self.assertIsNotNone(copied, "the answer did not reach the pane")
+        return copied.splitlines()
+
+    def test_ctrl_j_follows_the_related_link_never_a_remark(self):
+        service = LoopbackRdapService()
+        try:
+            link = service.url("ok/registrar/domain/x.example")
+            loopback_rdap.Handler.answer = json.dumps({
+                "objectClassName": "domain", "ldhName": "x.example",
+                "remarks": [{"description": ["Terms\nwhois: evil-remark.example"]}],
+                "notices": [{"description": ["Registrar WHOIS Server: evil-notice.example"]}],
+                "entities": [{"objectClassName": "entity", "roles": ["registrar"],
+                              "links": [{"rel": "related", "type": "application/rdap+json",
+                                         "href": link}]}],
+            }).encode()
+            with XSession() as x:
+                env = x.env()
+                env["SSL_CERT_FILE"] = service.ca
+                with self.running(x, env):
+                    self.main_window(x)
+                    self.ask(x, service.url("ok/"), "x.example")
+                    x.key("Tab")
+                    self.pane_lines(x, "evil-notice.example")
+                    x.key("ctrl+j")
+                    asked = wait_until(
+                        lambda: "/ok/registrar/domain/x.example" in
+                        loopback_rdap.Handler.requests, 20, 0.1)
+                    self.assertTrue(asked, "Ctrl+J did not ask the registrar's service")
+                    lines = self.pane_lines(x, "RDAP 問い合わせ先: " + link)
+                    self.assertIn("RDAP 問い合わせ先: " + link, [l.rstrip() for l in lines])
+        finally:
+            service.close()
+
+    def test_a_line_separator_in_a_value_starts_no_line(self):
+        # The organisation tries to draw a second expiry date at the left margin.
+        answer = json.dumps({
+            "objectClassName": "domain", "ldhName": "x.example",
+            "events": [{"eventAction": "expiration", "eventDate": "2030-01-01T00:00:00Z"}],
+            "entities": [{"objectClassName": "entity", "roles": ["registrant"],
+                          "vcardArray": ["vcard", [
+                              ["fn", {}, "text", "Registrant"],
+                              ["org", {}, "text",
+                               "Some Org\u2028有効期限: 2099-12-31T00:00:00Z"]]]}],
+        }).encode()
+        service = LoopbackRdapService(answer)
+        try:
+            with XSession() as x:
+                env = x.env()
+                env["SSL_CERT_FILE"] = service.ca
+                with self.running(x, env):
+                    self.main_window(x)
+                    self.ask(x, service.url("ok/"), "x.example")
+                    x.key("Tab")
+                    lines = self.pane_lines(x, "Some Org")
+                    forged = [l for l in lines if l.strip().startswith("有効期限: 2099")]
+                    self.assertEqual(forged, [], "a value drew a line of its own")
+                    self.assertTrue(any("2099-12-31" in l for l in lines),
+                                    "the value itself must still be shown")
         finally:
             service.close()
 

@@ -17,9 +17,17 @@ standard input closes or --lifetime seconds pass. "good" presents a certificate 
   /files/NAME      200, the file NAME of --files
   /related/...     200, a domain answer whose registrar links to the RDAP service at /ok/registrar/
                    and whose port43 names whois.registry.example
+  /status/N/...    status N with an RDAP error object naming it
+  /retry/N/...     429 with Retry-After: N the first time a path is asked, then 200
+  /bomb/...        200, gzip that decompresses to 1 GiB of blanks
+  /bigheaders/N/S/...  200, with N headers of S bytes each before the small answer
+  /halfheaders/... the status line and one header, then nothing for up to --lifetime seconds
+  /echo/...        200, the request's Accept and User-Agent as a JSON object
+  /drip/...        200, one byte of a long answer every 0.2 s
 Every request is logged to standard error as "GET path accept"."""
 
 import argparse
+import gzip
 import http.server
 import os
 import shutil
@@ -38,8 +46,22 @@ RELATED_ANSWER = (b'{"objectClassName":"domain","ldhName":"%s","entities":[{"obj
                   b'"entity","roles":["registrar"],"links":[{"rel":"related",'
                   b'"type":"application/rdap+json","href":"%s"}]}],'
                   b'"port43":"whois.registry.example"}')
+STATUS_ANSWER = (b'{"errorCode":%d,"title":"Status %d",'
+                 b'"description":["The server said %d.","Second line."]}')
 ERROR_404 = (b'{"errorCode":404,"title":"Not Found",'
              b'"description":["The object does not exist."]}')
+
+
+def gzip_bomb():
+    """1 GiB of blanks, gzipped (about a megabyte), made once."""
+    if not hasattr(gzip_bomb, "data"):
+        chunk = b" " * (1 << 20)
+        out = __import__("io").BytesIO()
+        with gzip.GzipFile(fileobj=out, mode="wb", compresslevel=9) as f:
+            for _ in range(1024):
+                f.write(chunk)
+        gzip_bomb.data = out.getvalue()
+    return gzip_bomb.data
 
 
 def make_certificates(folder):
@@ -63,6 +85,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     answer = SMALL_ANSWER
     files = None
     lifetime = 60.0
+    asked = set()
+    # Every path asked, in order, for the tests that wait for a request.
+    requests = []
 
     def log_message(self, *args):
         pass
@@ -79,6 +104,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         print("GET %s %s" % (self.path, self.headers.get("Accept")), file=sys.stderr,
               flush=True)
+        Handler.requests.append(self.path)
         parts = self.path.split("/")
         kind = parts[1] if len(parts) > 1 else ""
         rest = "/".join(parts[2:])
@@ -127,6 +153,44 @@ class Handler(http.server.BaseHTTPRequestHandler):
             name = parts[-1]
             link = "https://127.0.0.1:%d/ok/registrar/domain/%s" % (port, name)
             self.send(200, RELATED_ANSWER % (name.encode(), link.encode()))
+        elif kind == "status":
+            code = int(parts[2])
+            self.send(code, STATUS_ANSWER % (code, code, code))
+        elif kind == "retry":
+            if self.path in Handler.asked:
+                self.send(200, self.answer)
+            else:
+                Handler.asked.add(self.path)
+                self.send(429, b'{"errorCode":429,"title":"Slow down"}',
+                          [("Retry-After", parts[2])])
+        elif kind == "halfheaders":
+            self.close_connection = True
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: application/rdap+json\r\n")
+            self.wfile.flush()
+            time.sleep(self.lifetime)
+        elif kind == "echo":
+            import json
+            self.send(200, json.dumps({"accept": self.headers.get("Accept"),
+                                       "userAgent": self.headers.get("User-Agent")}).encode())
+        elif kind == "bomb":
+            self.send(200, gzip_bomb(), [("Content-Encoding", "gzip")])
+        elif kind == "bigheaders":
+            self.send(200, self.answer,
+                      [("X-Filler-%d" % i, "x" * int(parts[3])) for i in range(int(parts[2]))])
+        elif kind == "drip":
+            self.close_connection = True
+            self.send_response(200)
+            self.send_header("Content-Type", "application/rdap+json")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                deadline = time.monotonic() + self.lifetime
+                while time.monotonic() < deadline:
+                    self.wfile.write(b" ")
+                    self.wfile.flush()
+                    time.sleep(0.2)
+            except OSError:
+                pass
         elif kind == "files" and self.files:
             path = os.path.join(self.files, os.path.basename(rest))
             if os.path.isfile(path):

@@ -158,9 +158,9 @@ const std::vector<LineRow>& Lines() {
          Expected(24, "whois.example.net", 43, Scheme::Whois)},
         {"RWhoisWithoutPort", "ReferralServer: rwhois://rwhois.example.net",
          Expected(25, "rwhois.example.net", 43, Scheme::RWhois)},
-        {"RdapPort43Member", "whois サーバー: whois.example.net",
+        {"OfferedWhoisServer", "whois サーバー: whois.example.net",
          Expected(20, "whois.example.net")},
-        {"NestedRdapPort43", "    whois サーバー: whois.registrar.example",
+        {"OfferedWhoisServerIndented", "    whois サーバー: whois.registrar.example",
          Expected(24, "whois.registrar.example")},
         // Lines that look like referrals but are not.
         {"ContinuationUnderRemarks", "                whois: whois.evil.example", std::nullopt},

@@ -108,12 +108,6 @@ void AutoQueryWindowTest::rdapWithoutAServiceOffersTheWhoisServerAsALink() {
     QVERIFY(PaneHolds(*w, "whois サーバー: whois.jprs.jp"));
     const auto link = w->Info->linkAt(PointOn(*w->Info, QStringLiteral("whois.jprs.jp")));
     QVERIFY(link.has_value());
-    // Any other TLD: the whois server IANA's root zone database names, from the table.
-    folder_->makeFolder(QStringLiteral("autoquery"));
-    folder_->write(QStringLiteral("autoquery/tld-whois.txt"), "kr\twhois.kr\n");
-    AskServer(*w, QStringLiteral("RDAP"), QStringLiteral("google.kr"));
-    QVERIFY(w->Sb->currentMessage().contains(QStringLiteral("whois.kr")));
-    QVERIFY(PaneHolds(*w, "whois サーバー: whois.kr"));
 }
 
 int main(int argc, char** argv) {

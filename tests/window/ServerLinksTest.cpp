@@ -1,7 +1,6 @@
 // The servers reply lines name, as the pane's links and back: what the user follows is the
 // server the line names, port and kind included, so that a refused one is still refused.
 #include "Unit1/form/ServerLinks.h"
-#include "rdap/RelatedLink.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +16,10 @@ TEST(ServerLinks, AFollowedLinkAsksTheServerItsLineNames) {
         "ReferralServer: whois://whois.apnic.net",
         "ReferralServer: whois://whois.example.net:4343/",
         "ReferralServer: rwhois://rwhois.example.net:4321",
-        "  リンク (related, application/rdap+json): "
-        "https://rdap.example.com/v1/domain/example.com\r",
     };
     for (const Text& line : lines) {
         SCOPED_TRACE(line);
-        const std::optional<Referral> named = FindServerLink(line);
+        const std::optional<Referral> named = FindReferral(line);
         ASSERT_TRUE(named.has_value());
         const std::optional<PaneLink> link = FindServerLinkInLine(line);
         ASSERT_TRUE(link.has_value());
@@ -31,6 +28,11 @@ TEST(ServerLinks, AFollowedLinkAsksTheServerItsLineNames) {
         EXPECT_EQ(ServerOfLink(*link), *named);
     }
     EXPECT_FALSE(FindServerLinkInLine("Domain Name: EXAMPLE.JP").has_value());
+    // Text that reads like a rendered RDAP link is no link: those come from an answer's
+    // structure only.
+    EXPECT_FALSE(FindServerLinkInLine("  リンク (related, application/rdap+json): "
+                                      "https://rdap.example.com/v1/domain/example.com")
+                     .has_value());
 }
 
 } // namespace

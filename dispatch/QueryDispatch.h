@@ -1,9 +1,9 @@
 #pragma once
 
 #include "autoquery/QueryChain.h"
-#include "platform/RdapExchange.h"
+#include "rdap/RdapExchange.h"
+#include "rdap/RdapWindow.h"
 #include "servers/ServerList.h"
-#include "whois/ExchangeWindow.h"
 #include "whois/WhoisExchange.h"
 
 #include <optional>
@@ -17,7 +17,7 @@ namespace brenmar {
 class QueryDispatch {
   public:
     // The bootstrap registry as RDAP reads it, and the tables of 自動 in `autoFolder`.
-    QueryDispatch(ExchangeWindow& window, WhoisExchange& whois, RdapExchange& rdap,
+    QueryDispatch(RdapWindow& window, WhoisExchange& whois, RdapExchange& rdap,
                   const ServerListItems& servers, std::string userRdapFolder,
                   std::string shippedRdapFolder, std::string autoFolder)
         : window_(window), whois_(whois), rdap_(rdap), servers_(servers),
@@ -44,7 +44,7 @@ class QueryDispatch {
     void startAuto();
     void run(const AutoHop& hop);
 
-    ExchangeWindow& window_;
+    RdapWindow& window_;
     WhoisExchange& whois_;
     RdapExchange& rdap_;
     const ServerListItems& servers_;

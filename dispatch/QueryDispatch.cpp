@@ -1,12 +1,11 @@
-#include "platform/QueryDispatch.h"
+#include "dispatch/QueryDispatch.h"
 
 #include "autoquery/AutoRegistries.h"
 #include "autoquery/RateLimit.h"
 #include "autoquery/WhereToAsk.h"
-#include "platform/Cp932.h"
 #include "rdap/BootstrapSet.h"
+#include "rdap/FollowTarget.h"
 #include "rdap/RdapError.h"
-#include "rdap/RelatedLink.h"
 #include "rdap/ServerChoice.h"
 #include "whois/ReplyStarts.h"
 
@@ -21,7 +20,7 @@ void QueryDispatch::start() {
         return;
     }
     if (choice.kind == ServerChoice::Kind::Whois) {
-        rdap_.transport().abort();
+        rdap_.drop();
         whois_.start();
         return;
     }
@@ -30,16 +29,10 @@ void QueryDispatch::start() {
 }
 
 void QueryDispatch::startAuto() {
-    const QString typed = Cp932ToUnicode(window_.queryText()).text;
     try {
-        if (typed.contains(QChar::ReplacementCharacter)) {
-            throw RdapError("検索データの文字が読めません（UTF-8 でもシフト JIS でもありません）");
-        }
-        const RdapQuery query = ParseRdapQuery(typed.toStdString(), true);
+        const RdapQuery query = ParseRdapQuery(window_.queryUtf8(), true);
         const BootstrapSet bootstrap = BootstrapSet::Load(userRdapFolder_, shippedRdapFolder_);
         const AutoRegistries registries = AutoRegistries::Load(autoFolder_);
-        // The daily refresh of IANA's files runs beside the query, as for RDAP.
-        rdap_.refresh().refreshIfDue();
         AutoHop first = ChooseWhereToAsk(query, bootstrap, registries);
         chain_.emplace(query, first);
         run(first);
@@ -52,7 +45,7 @@ void QueryDispatch::startAuto() {
 void QueryDispatch::run(const AutoHop& hop) {
     lastHopTarget_ = hop.target;
     if (hop.kind == AutoHop::Kind::Whois) {
-        rdap_.transport().abort();
+        rdap_.drop();
         whois_.start(hop.target, hop.whoisQuery);
     } else {
         whois_.Stop();
@@ -81,14 +74,23 @@ void QueryDispatch::replyEnded(TextView newestReply) {
     if (!chain_) {
         return;
     }
-    // An RDAP answer goes on to the registrar's RDAP service: its port43 names the registry's
-    // own whois server, which would only tell the same again.
-    const ReferralFinder finder =
-        chain_->current().kind == AutoHop::Kind::Rdap ? FindRdapLink : FindServerLink;
-    const auto found = LastReferral(newestReply, 0, finder, chain_->current().target);
+    std::optional<Referral> referral;
+    if (chain_->current().kind == AutoHop::Kind::Rdap) {
+        // An RDAP answer goes on by its structure only, to the registrar's RDAP service: its
+        // port43 names the registry's own whois server, which would only tell the same again.
+        const std::optional<FollowTarget> target = ChooseFollowTarget(rdap_.links());
+        if (target && target->refusal.empty() && target->server.starts_with("https://")) {
+            referral.emplace();
+            referral->host = target->server;
+            referral->scheme = Referral::Scheme::Rdap;
+        }
+    } else if (const auto found =
+                   LastReferral(newestReply, 0, FindReferral, chain_->current().target)) {
+        referral = found->referral;
+    }
     std::optional<AutoHop> next;
-    if (found) {
-        next = chain_->follow(found->referral);
+    if (referral) {
+        next = chain_->follow(*referral);
     }
     if (!next) {
         chain_.reset();
