@@ -31,9 +31,8 @@ void QueryDispatch::start() {
 void QueryDispatch::startAuto() {
     try {
         const RdapQuery query = ParseRdapQuery(window_.queryUtf8(), true);
-        const BootstrapSet bootstrap = BootstrapSet::Load(userRdapFolder_, shippedRdapFolder_);
         const AutoRegistries registries = AutoRegistries::Load(autoFolder_);
-        AutoHop first = ChooseWhereToAsk(query, bootstrap, registries);
+        AutoHop first = ChooseWhereToAsk(query, rdap_.bootstrapForQuery(), registries);
         chain_.emplace(query, first);
         run(first);
     } catch (const RdapError& error) {

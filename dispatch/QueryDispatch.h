@@ -16,13 +16,12 @@ namespace brenmar {
 // (自動), or names the whois server asked on port 43, by the whois exchange exactly as always.
 class QueryDispatch {
   public:
-    // The bootstrap registry as RDAP reads it, and the tables of 自動 in `autoFolder`.
+    // 自動 reads IANA's bootstrap registry as the RDAP exchange does, and its own tables in
+    // `autoFolder`.
     QueryDispatch(RdapWindow& window, WhoisExchange& whois, RdapExchange& rdap,
-                  const ServerListItems& servers, std::string userRdapFolder,
-                  std::string shippedRdapFolder, std::string autoFolder)
+                  const ServerListItems& servers, std::string autoFolder)
         : window_(window), whois_(whois), rdap_(rdap), servers_(servers),
-          userRdapFolder_(std::move(userRdapFolder)),
-          shippedRdapFolder_(std::move(shippedRdapFolder)), autoFolder_(std::move(autoFolder)) {}
+          autoFolder_(std::move(autoFolder)) {}
 
     // Starts a query by the server box's text. A query of the other kind still running is
     // stopped first, so that two answers never mix in the pane.
@@ -48,8 +47,6 @@ class QueryDispatch {
     WhoisExchange& whois_;
     RdapExchange& rdap_;
     const ServerListItems& servers_;
-    std::string userRdapFolder_;
-    std::string shippedRdapFolder_;
     std::string autoFolder_;
     std::optional<QueryChain> chain_;
     // The server of the last hop of the last chain, kept after it ends for Ctrl+J.

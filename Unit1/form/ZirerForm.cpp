@@ -76,8 +76,7 @@ TZirerForm::TZirerForm(QWidget* parent)
       rdap_(new RdapParts(*this, UserRdapFolder(), ShippedRdapFolder(),
                           QUrl(QStringLiteral("https://data.iana.org/rdap/")), {}, this)),
       dispatch_(new QueryDispatch(static_cast<RdapWindow&>(*this), exchange_, rdap_->exchange(),
-                                  serverItems_, UserRdapFolder(), ShippedRdapFolder(),
-                                  ExecutableFolder() + "autoquery")) {
+                                  serverItems_, ExecutableFolder() + "autoquery")) {
     buildLayout();
     SD = new SaveDialog(this);
     FD = new FontDialog(Info->font(), this);

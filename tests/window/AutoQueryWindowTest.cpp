@@ -10,6 +10,8 @@
 #include "tests/support/WindowTestSupport.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -67,6 +69,14 @@ void AutoQueryWindowTest::autoAsksTheTldsRegistryThenTheRegistrarUntilARateLimit
                                     next->address() + "\r\n");
     const auto registry = Replying(
         "Domain Name: EXAMPLE.TEST\r\nRegistrar WHOIS Server: " + registrar->address() + "\r\n");
+    // A fresh copy of IANA's file in the configuration folder: no refresh is due.
+    QTemporaryDir home;
+    const ConfigHomeForTest configHome(home.path());
+    QDir().mkpath(home.path() + QStringLiteral("/BrenmarWhois/rdap"));
+    QFile dns(home.path() + QStringLiteral("/BrenmarWhois/rdap/dns.json"));
+    QVERIFY(dns.open(QIODevice::WriteOnly));
+    dns.write(R"({"services":[[["com"],["https://rdap.example/"]]]})");
+    dns.close();
     folder_->makeFolder(QStringLiteral("autoquery"));
     folder_->write(QStringLiteral("autoquery/tld-whois.txt"),
                    QByteArray("test\t") + registry->address().c_str() + "\n");
