@@ -17,6 +17,18 @@ ByteSearch::ByteSearch(TextView needle, const std::vector<bool>& foldable)
             folds_ = true;
         }
     }
+    // A match at a shift of `shift` overlaps one at 0 when, for each byte they share, some byte
+    // matches at both needle places.
+    const auto agree = [this](std::size_t a, std::size_t b) {
+        return (lowered_[a] | caseBits_[b]) == (lowered_[b] | caseBits_[a]);
+    };
+    for (std::size_t shift = 1; shift < lowered_.size() && !overlaps_; ++shift) {
+        bool all = true;
+        for (std::size_t i = 0; i + shift < lowered_.size() && all; ++i) {
+            all = agree(i, i + shift);
+        }
+        overlaps_ = all;
+    }
 }
 
 bool ByteSearch::matchesAt(const char* at) const {

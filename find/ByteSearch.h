@@ -27,6 +27,9 @@ class ByteSearch {
     Places candidates(const char* at) const;
     // Whether the whole run stands at `at`; reads size() bytes.
     bool matchesAt(const char* at) const;
+    // Whether two places less than size() apart can both match: only then does where a walk
+    // begins change which matches it finds.
+    bool overlapsItself() const { return overlaps_; }
 
   private:
     // The needle with its foldable letters in lower case, and 0x20 at those places: a byte b
@@ -34,6 +37,7 @@ class ByteSearch {
     Text lowered_;
     Text caseBits_;
     bool folds_ = false;
+    bool overlaps_ = false;
 };
 
 } // namespace brenmar

@@ -4,6 +4,8 @@
 #include "text/Cp932Codec.h"
 #include "text/Cp932Text.h"
 
+#include <algorithm>
+
 namespace brenmar {
 namespace {
 
@@ -51,6 +53,25 @@ FindNeedle::FindNeedle(std::u16string_view typed, bool matchCase) {
         add(*cp932, DisplayEncoding::Cp932, false);
     }
     add(utf8, DisplayEncoding::Utf8, false);
+}
+
+FindNeedle FindNeedle::OfBytes(TextView bytes, DisplayEncoding encoding, bool matchCase) {
+    FindNeedle needle;
+    if (bytes.empty() || bytes.find("\r\n") != TextView::npos) {
+        return needle;
+    }
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char byte) {
+        return static_cast<unsigned char>(byte) < 0x80;
+    });
+    needle.forms_.push_back({ByteSearch(bytes, FoldablePlaces(bytes, encoding, matchCase)),
+                             ascii ? DisplayEncoding::Utf8 : encoding, ascii,
+                             bytes.front() == '\n' || bytes.back() == '\r'});
+    return needle;
+}
+
+bool FindNeedle::walksFromAnywhere() const {
+    return std::none_of(forms_.begin(), forms_.end(),
+                        [](const Form& form) { return form.search.overlapsItself(); });
 }
 
 } // namespace brenmar

@@ -1,5 +1,6 @@
 #include "find/LineCursor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -8,9 +9,6 @@
 
 namespace brenmar {
 namespace {
-
-// Farther than this, the index finds a line sooner than counting the line breaks on the way.
-constexpr std::size_t CountLimit = std::size_t{1} << 16;
 
 // How many CR LF begin in [from, to); bytes[to] may be the LF of the last.
 std::size_t CountLineBreaks(TextView bytes, std::size_t from, std::size_t to) {
@@ -71,11 +69,14 @@ void LineCursor::place(std::size_t line, std::size_t start) {
     placed_ = true;
 }
 
+// Onwards, counting the line breaks on the way costs what the walk reads anyway, so a walk
+// through a line of any length stays linear; only a step back asks the index. Either way the
+// cursor keeps what it learnt: no CR LF begins before the offset asked for in its line.
 void LineCursor::moveTo(std::size_t offset) {
     if (placed_ && offset >= start_ && offset <= known_ + 1) {
         return;
     }
-    if (placed_ && offset > known_ && offset - known_ <= CountLimit) {
+    if (placed_ && offset > known_) {
         const TextView bytes = store_.bytes();
         if (const std::size_t passed = CountLineBreaks(bytes, known_, offset - 1); passed > 0) {
             const std::size_t start = LastLineBreak(bytes, known_, offset - 1) + 2;
@@ -86,6 +87,7 @@ void LineCursor::moveTo(std::size_t offset) {
     }
     const std::size_t line = store_.lineOf(offset);
     place(line, store_.lineStart(line));
+    known_ = std::max(start_, offset > 0 ? offset - 1 : 0);
 }
 
 } // namespace brenmar

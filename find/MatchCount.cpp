@@ -17,7 +17,8 @@ bool MatchCount::advance(std::size_t bytes) {
     }
     MatchScan scan(store_, needle_);
     const std::size_t goal = reached_ + bytes;
-    while (!finished() && reached_ < goal) {
+    const std::size_t totalBefore = total_;
+    while (!finished() && reached_ < goal && total_ - totalBefore < SliceMatches) {
         const std::size_t blockEnd =
             std::min(store_.size(), (reached_ / BlockSize + 1) * BlockSize);
         reached_ = scan.walk(reached_, blockEnd, [this](std::size_t, std::size_t) {
@@ -44,6 +45,15 @@ std::optional<std::size_t> MatchCount::ordinalOf(std::size_t start) const {
         });
     }
     return before + 1;
+}
+
+std::size_t MatchCount::resumeAtOrBefore(std::size_t at) const {
+    for (std::size_t block = std::min(at / BlockSize + 1, blocks_.size()); block > 0; --block) {
+        if (blocks_[block - 1].resume <= at) {
+            return blocks_[block - 1].resume;
+        }
+    }
+    return 0;
 }
 
 } // namespace brenmar

@@ -17,11 +17,15 @@ class MatchCount {
     // What a window counts between two events of its loop: well under 50 ms of work even where
     // matches stand close together.
     static constexpr std::size_t SliceBytes = std::size_t{4} << 20;
+    // Where matches stand close together, a slice ends after the block that reaches this many:
+    // counting them costs more than walking the bytes.
+    static constexpr std::size_t SliceMatches = std::size_t{1} << 17;
 
     MatchCount(const PaneStore& store, FindNeedle needle);
 
-    // Counts on through about `bytes` more of the text (whole blocks); true when the count has
-    // reached the end of the text as it stands.
+    // Counts on through about `bytes` more of the text (whole blocks), or fewer blocks once they
+    // held SliceMatches matches; true when the count has reached the end of the text as it
+    // stands.
     bool advance(std::size_t bytes);
     bool finished() const { return reached_ >= store_.size(); }
     // The matches counted so far.
@@ -29,6 +33,9 @@ class MatchCount {
     // The place of the match that begins at `start` among all (1 for the first), once the count
     // has gone past it.
     std::optional<std::size_t> ordinalOf(std::size_t start) const;
+    // The latest place at or before `at` where the count's walk went on, or 0: a search may
+    // begin its walk there.
+    std::size_t resumeAtOrBefore(std::size_t at) const;
 
   private:
     static constexpr std::size_t BlockSize = std::size_t{1} << 16;

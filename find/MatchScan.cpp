@@ -5,6 +5,15 @@
 namespace brenmar {
 
 bool MatchScan::confirms(const FindNeedle::Form& form, std::size_t at) {
+    if (form.edgeBreak) {
+        // Neither end of a match is part of a line break.
+        const std::size_t end = at + form.search.size();
+        const TextView bytes = store_.bytes();
+        if ((bytes[at] == '\n' && at > 0 && bytes[at - 1] == '\r') ||
+            (bytes[end - 1] == '\r' && end < bytes.size() && bytes[end] == '\n')) {
+            return false;
+        }
+    }
     cursor_.moveTo(at);
     const bool utf8Line = store_.shownAsUtf8(cursor_.line());
     if (!form.anyEncoding && utf8Line != (form.encoding == DisplayEncoding::Utf8)) {

@@ -7,15 +7,33 @@
 namespace brenmar {
 namespace {
 
-// Searched backwards a piece at a time, each walked from a line's start.
-constexpr std::size_t Piece = std::size_t{1} << 20;
+// Searched backwards a piece at a time, each twice the one before, so that a long line is walked
+// a few times at most.
+constexpr std::size_t FirstPiece = std::size_t{1} << 20;
 
 struct Hit {
     std::size_t start;
     std::size_t length;
 };
 
-// The first match that begins in [at, to), the walk starting at `from`, a line's start.
+// The latest place at or before `at` where a walk may begin that finds the matches from `at` on
+// as a walk from the line's start does.
+std::size_t WalkStart(const PaneStore& store, const FindNeedle& needle, std::size_t at,
+                      const WalkPoints& points) {
+    if (needle.walksFromAnywhere()) {
+        return at;
+    }
+    std::size_t start = store.lineStart(store.lineOf(at));
+    if (points.matchEnd <= at) {
+        start = std::max(start, points.matchEnd);
+    }
+    if (points.count != nullptr) {
+        start = std::max(start, points.count->resumeAtOrBefore(at));
+    }
+    return start;
+}
+
+// The first match that begins in [at, to), the walk starting at `from`.
 std::optional<Hit> FirstMatch(const PaneStore& store, const FindNeedle& needle, std::size_t from,
                               std::size_t at, std::size_t to) {
     std::optional<Hit> first;
@@ -30,10 +48,12 @@ std::optional<Hit> FirstMatch(const PaneStore& store, const FindNeedle& needle, 
 }
 
 // The last match that begins in [0, before).
-std::optional<Hit> LastMatch(const PaneStore& store, const FindNeedle& needle, std::size_t before) {
+std::optional<Hit> LastMatch(const PaneStore& store, const FindNeedle& needle, std::size_t before,
+                             const WalkPoints& points) {
     MatchScan scan(store, needle);
-    for (std::size_t to = before; to > 0;) {
-        const std::size_t from = store.lineStart(store.lineOf(to > Piece ? to - Piece : 0));
+    std::size_t piece = FirstPiece;
+    for (std::size_t to = before; to > 0; piece *= 2) {
+        const std::size_t from = WalkStart(store, needle, to > piece ? to - piece : 0, points);
         std::optional<Hit> last;
         scan.walk(from, to, [&](std::size_t start, std::size_t length) {
             last = Hit{start, length};
@@ -57,28 +77,28 @@ std::optional<PaneMatch> MatchOf(const std::optional<Hit>& hit, bool wrapped) {
 } // namespace
 
 std::optional<PaneMatch> FindForward(const PaneStore& store, const FindNeedle& needle,
-                                     std::size_t at) {
+                                     std::size_t at, WalkPoints points) {
     if (needle.empty()) {
         return std::nullopt;
     }
     at = std::min(at, store.size());
-    const std::size_t lineStart = store.lineStart(store.lineOf(at));
-    if (const auto ahead = FirstMatch(store, needle, lineStart, at, store.size())) {
+    if (const auto ahead =
+            FirstMatch(store, needle, WalkStart(store, needle, at, points), at, store.size())) {
         return MatchOf(ahead, false);
     }
     return MatchOf(FirstMatch(store, needle, 0, 0, at), true);
 }
 
 std::optional<PaneMatch> FindBackward(const PaneStore& store, const FindNeedle& needle,
-                                      std::size_t before) {
+                                      std::size_t before, WalkPoints points) {
     if (needle.empty()) {
         return std::nullopt;
     }
     before = std::min(before, store.size());
-    if (const auto behind = LastMatch(store, needle, before)) {
+    if (const auto behind = LastMatch(store, needle, before, points)) {
         return MatchOf(behind, false);
     }
-    return MatchOf(LastMatch(store, needle, store.size()), true);
+    return MatchOf(LastMatch(store, needle, store.size(), points), true);
 }
 
 } // namespace brenmar

@@ -38,36 +38,34 @@ PaneStore::PaneStore() : lineFlags_(1, false) {
 }
 
 std::size_t PaneStore::markOfLine(std::size_t line) const {
-    return static_cast<std::size_t>(std::upper_bound(markLines_.begin(), markLines_.end(), line) -
-                                    markLines_.begin()) -
-           1;
+    return markLines_.lastAtMost(static_cast<std::uint32_t>(line));
 }
 
 std::size_t PaneStore::lineStart(std::size_t line) const {
     const std::size_t mark = markOfLine(line);
     std::size_t start = marks_[mark];
     for (std::size_t at = markLines_[mark]; at < line; ++at) {
-        start = FindLineBreak(bytes(), start) + 2;
+        start = bytes_.findLineBreak(start) + 2;
     }
     return start;
 }
 
 std::size_t PaneStore::lineEnd(std::size_t line) const {
-    const std::size_t lineBreak = FindLineBreak(bytes(), lineStart(line));
+    const std::size_t lineBreak = bytes_.findLineBreak(lineStart(line));
     return lineBreak == TextView::npos ? size() : lineBreak;
 }
 
 TextView PaneStore::line(std::size_t line) const {
     const std::size_t start = lineStart(line);
-    const std::size_t lineBreak = FindLineBreak(bytes(), start);
-    return bytes().substr(start, lineBreak == TextView::npos ? TextView::npos : lineBreak - start);
+    const std::size_t lineBreak = bytes_.findLineBreak(start);
+    return bytes_.view(start, (lineBreak == TextView::npos ? size() : lineBreak) - start);
 }
 
 std::size_t PaneStore::lineOf(std::size_t offset) const {
-    const auto mark = std::upper_bound(marks_.begin(), marks_.end(), offset) - 1;
-    std::size_t line = markLines_[static_cast<std::size_t>(mark - marks_.begin())];
-    for (std::size_t start = *mark;; ++line) {
-        const std::size_t lineBreak = FindLineBreak(bytes(), start);
+    const std::size_t mark = marks_.lastAtMost(offset);
+    std::size_t line = markLines_[mark];
+    for (std::size_t start = marks_[mark];; ++line) {
+        const std::size_t lineBreak = bytes_.findLineBreak(start);
         if (lineBreak == TextView::npos || offset <= lineBreak + 1) {
             return line;
         }
@@ -111,7 +109,8 @@ void PaneStore::appendLines(const std::vector<Text>& lines) {
         room += line.size() + 2;
     }
     // The text model needs only the last two bytes to place the line breaks.
-    Text added(bytes().substr(size() - std::min<std::size_t>(size(), 2)));
+    const std::size_t tail = std::min<std::size_t>(size(), 2);
+    Text added(bytes_.view(size() - tail, tail));
     const std::size_t kept = added.size();
     added.reserve(kept + room);
     for (const Text& line : lines) {
@@ -126,7 +125,7 @@ PaneStore::LineStates PaneStore::statesOf(std::size_t from, std::size_t to) cons
     LineStates states;
     std::size_t start = lineStart(lineOf(from));
     for (std::size_t line = lineOf(from);; ++line) {
-        const std::size_t lineBreak = FindLineBreak(bytes(), start);
+        const std::size_t lineBreak = bytes_.findLineBreak(start);
         const std::size_t end = lineBreak == TextView::npos ? size() : lineBreak;
         states.push_back({static_cast<std::ptrdiff_t>(start) - static_cast<std::ptrdiff_t>(from),
                           end - start, lineFlags_[line]});
@@ -144,8 +143,8 @@ void PaneStore::splice(std::size_t from, std::size_t to, TextView bytes, bool me
     changing(from, to);
     redo_.clear();
     if (!(mergeable && tryMerge(from, to, bytes))) {
-        undo_.push_back({from, Text(this->bytes().substr(from, to - from)), Text(bytes),
-                         statesOf(from, to), mergeable});
+        undo_.push_back(
+            {from, Text(bytes_.view(from, to - from)), Text(bytes), statesOf(from, to), mergeable});
     }
     changed(replace(from, to, bytes, nullptr, Origin::Edited), PaneChange::Cause::Edited);
 }
@@ -165,7 +164,7 @@ bool PaneStore::tryMerge(std::size_t from, std::size_t to, TextView bytes) {
     if (!bytes.empty() || !step.inserted.empty()) {
         return false;
     }
-    const TextView removed = this->bytes().substr(from, to - from);
+    const TextView removed = bytes_.view(from, to - from);
     const auto shift = [](LineStates& states, std::ptrdiff_t by) {
         for (LineState& state : states) {
             state.start += by;
@@ -278,9 +277,9 @@ PaneChange PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
     const std::size_t firstMarkLine = markLines_[markBefore];
     std::size_t nextRestored = 0;
     for (std::size_t start = firstStart;;) {
-        const std::size_t lineBreak = FindLineBreak(this->bytes(), start);
+        const std::size_t lineBreak = bytes_.findLineBreak(start);
         const std::size_t end = std::min(lineBreak, regionEnd);
-        const TextView bytesOfLine = this->bytes().substr(start, end - start);
+        const TextView bytesOfLine = bytes_.view(start, end - start);
         const auto key = static_cast<std::ptrdiff_t>(start) - static_cast<std::ptrdiff_t>(from);
         if (restored != nullptr) {
             while (nextRestored < restored->size() && (*restored)[nextRestored].start < key) {
@@ -319,14 +318,14 @@ PaneChange PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
     const std::size_t nextMarked =
         markAfter < marks_.size() ? markLines_[markAfter] + lineDelta : lineCount_;
     if (first + flags.size() < nextMarked) {
-        std::size_t start = FindLineBreak(this->bytes(), regionEnd);
+        std::size_t start = bytes_.findLineBreak(regionEnd);
         for (std::size_t line = first + flags.size(); line < nextMarked; ++line) {
             start += 2;
             if ((line - firstMarkLine) % K == 0) {
                 markedStarts.push_back(start);
                 markedLines.push_back(static_cast<std::uint32_t>(line));
             }
-            start = FindLineBreak(this->bytes(), start);
+            start = bytes_.findLineBreak(start);
         }
     }
     const auto at = [](std::size_t line) { return static_cast<std::ptrdiff_t>(line); };
@@ -345,20 +344,20 @@ PaneChange PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
     }
 
     const std::size_t byteDelta = bytes.size() - (to - from);
-    for (std::size_t mark = markAfter; mark < marks_.size(); ++mark) {
-        marks_[mark] += byteDelta;
-        markLines_[mark] += static_cast<std::uint32_t>(lineDelta);
-    }
-    marks_.replace(markBefore + 1, markAfter, markedStarts.data(), markedStarts.size());
-    markLines_.replace(markBefore + 1, markAfter, markedLines.data(), markedLines.size());
+    marks_.shiftFrom(markAfter, byteDelta);
+    markLines_.shiftFrom(markAfter, static_cast<std::uint32_t>(lineDelta));
+    marks_.replace(markBefore + 1, markAfter - markBefore - 1, markedStarts.data(),
+                   markedStarts.size());
+    markLines_.replace(markBefore + 1, markAfter - markBefore - 1, markedLines.data(),
+                       markedLines.size());
     return {PaneChange::Cause::Edited, from,        to - from, bytes.size(), first,
             last - first + 1,          flags.size()};
 }
 
 std::string PaneStore::fault() const {
     std::vector<std::size_t> starts{0};
-    for (std::size_t at = FindLineBreak(bytes(), 0); at != TextView::npos;
-         at = FindLineBreak(bytes(), at + 2)) {
+    for (std::size_t at = bytes_.findLineBreak(0); at != TextView::npos;
+         at = bytes_.findLineBreak(at + 2)) {
         starts.push_back(at + 2);
     }
     if (starts.size() != lineCount_) {
@@ -386,8 +385,7 @@ std::string PaneStore::fault() const {
     }
     for (std::size_t line = 0; line < lineCount_; ++line) {
         const std::size_t end = line + 1 < lineCount_ ? starts[line + 1] - 2 : size();
-        if (lineFlags_[line] &&
-            !IsWellFormedUtf8(bytes().substr(starts[line], end - starts[line]))) {
+        if (lineFlags_[line] && !IsWellFormedUtf8(bytes_.view(starts[line], end - starts[line]))) {
             return "line " + std::to_string(line) + " shown as UTF-8 is no UTF-8";
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "panestore/MappedArray.h"
+#include "panestore/GapBuffer.h"
 #include "panestore/PaneChange.h"
+#include "panestore/Partitioning.h"
 #include "text/Text.h"
 
 #include <cstddef>
@@ -29,7 +30,13 @@ class PaneStore {
 
     PaneStore();
 
-    TextView bytes() const { return {bytes_.data(), bytes_.size()}; }
+    // The whole text as one piece: closes the gap, so its first call after an edit costs the
+    // distance to the end; line() closes it over the line only.
+    TextView bytes() const { return bytes_.all(); }
+    // The bytes [from, from + length) as one piece: closes the gap over them only.
+    TextView bytesAt(std::size_t from, std::size_t length) const {
+        return bytes_.view(from, length);
+    }
     std::size_t size() const { return bytes_.size(); }
     std::size_t lineCount() const { return lineCount_; }
     std::size_t lineStart(std::size_t line) const;
@@ -117,13 +124,14 @@ class PaneStore {
     std::size_t applyLast(std::vector<UndoStep>& steps, std::vector<UndoStep>& inverses,
                           PaneChange::Cause cause);
 
-    MappedArray<char> bytes_;
+    GapBuffer bytes_;
     std::size_t lineCount_ = 1;
     // marks_[i]: where line markLines_[i] starts; line 0 has a mark, and no line is more than
     // LinesPerMark lines after the last mark, so that changing the number of lines moves the
     // marks after it without looking for their lines again.
-    MappedArray<std::size_t> marks_;
-    MappedArray<std::uint32_t> markLines_;
+    // Both move after an edit as one pending shift, so an edit costs the same wherever it is.
+    Partitioning<std::size_t> marks_;
+    Partitioning<std::uint32_t> markLines_;
     // Whether each line is shown as UTF-8: a bit a line.
     std::vector<bool> lineFlags_;
     std::vector<UndoStep> undo_;

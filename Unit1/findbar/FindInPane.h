@@ -45,6 +45,8 @@ class FindInPane : public QObject {
     // of the text did.
     void show(const std::optional<PaneMatch>& match, FindBar::Wrap wrap);
     void showCount();
+    WalkPoints walkPoints() const;
+    std::size_t typingFrom();
     void paneChanged(const PaneChange& change);
     void closed();
 
@@ -54,10 +56,24 @@ class FindInPane : public QObject {
     std::unique_ptr<MatchCount> count_;
     // Counts a slice each time the loop is idle.
     QBasicTimer counting_;
+    // Lines arrived within the last ArrivalQuietMs: more may come, so the count says 以上.
+    static constexpr int ArrivalQuietMs = 1000;
+    QBasicTimer arriving_;
     // The match last selected, and the selection that showed it (" …" for a match in the
     // hidden rest of a long line).
     std::optional<PaneMatch> current_;
     PaneCaret::ByteRange selectedAs_{0, 0};
+    // The selection Ctrl+F took as the text to find, when its text does not give back its
+    // bytes: the box's text, the bytes and how their line is shown.
+    struct SelectionText {
+        QString shown;
+        Text bytes;
+        DisplayEncoding encoding;
+    };
+    std::optional<SelectionText> selection_;
+    // Where typing in the box searches from: the caret as the user left it, or the match F3
+    // went to.
+    std::size_t typedFrom_ = 0;
     bool notFound_ = false;
 };
 

@@ -110,7 +110,7 @@ void OutputPane::select(Position anchor, Position caret) {
 }
 
 QString OutputPane::selectedText() const {
-    return SelectedTextOf(store_, caret_, LongestShownLine);
+    return SelectedTextOf(store_, caret_);
 }
 
 void OutputPane::run(EditCommand command, const QString& typed) {
@@ -129,8 +129,9 @@ void OutputPane::run(EditCommand command, const QString& typed) {
         break;
     case EditCommand::Copy:
         if (hasSelection()) {
-            QGuiApplication::clipboard()->setMimeData(
-                SelectionDataOf(store_, caret_, LongestShownLine).release());
+            // The copy held before goes first, so that two are never held at once.
+            QGuiApplication::clipboard()->clear();
+            QGuiApplication::clipboard()->setMimeData(SelectionDataOf(store_, caret_).release());
         }
         break;
     case EditCommand::Paste:
@@ -286,12 +287,19 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
     layout_.trim();
     QPainter painter(viewport());
     const bool selection = hasSelection();
-    const Position from = caret_.positionOf(std::min(caret_.anchor(), caret_.offset()));
+    const std::size_t selectedFrom = caret_.selected().from;
+    Position from = caret_.positionOf(selectedFrom);
+    // A selection that begins under the " …" of a long line shows the mark selected.
+    if (const ShownLine& shown = layout_.line(static_cast<std::size_t>(from.line)).shown;
+        shown.markAt >= 0 && selectedFrom - store_.lineStart(static_cast<std::size_t>(from.line)) >
+                                 shown.byteAt[static_cast<std::size_t>(shown.markAt)]) {
+        from.column = static_cast<int>(shown.markAt);
+    }
     const Position to = caret_.positionOf(std::max(caret_.anchor(), caret_.offset()));
     const Position caret = caret_.positionOf(caret_.offset());
     const std::optional<std::size_t> dropOffset = mouse_.dropOffset();
     const Position drop = dropOffset ? caret_.positionOf(*dropOffset) : Position{-1, 0};
-    const QTextCharFormat matchFormat = MatchFormat(palette());
+    const QColor matchColour = MatchColour(palette());
     const int bottom = viewport()->height();
     const int y = Margin - scroll_.top().shift;
     if (scroll_.top().shift > 0) {
@@ -304,14 +312,20 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
         }
         const PaneLayout::Line& view = layout_.line(line);
         const int at = static_cast<int>(line);
-        // The link first, then the find's matches, so that the selection (the current
-        // match) shows over them.
+        const QPointF origin(Margin, top);
+        // The find's matches in the rows on screen lie under the text as one area, so that the
+        // selection (the current match) shows over them.
+        if (findHighlight_) {
+            const std::vector<ColumnRange> matches =
+                MatchColumns(store_, line, view.shown, *findHighlight_,
+                             ColumnsBetween(view.layout, -top, bottom - top));
+            if (!matches.empty()) {
+                painter.fillPath(MatchArea(view.layout, matches).translated(origin), matchColour);
+            }
+        }
         QList<QTextLayout::FormatRange> selected;
         if (view.link) {
             selected << LinkFormat(view, palette());
-        }
-        if (findHighlight_) {
-            selected << MatchRanges(store_, line, view.shown, *findHighlight_, matchFormat);
         }
         if (selection && at >= from.line && at <= to.line) {
             QTextLayout::FormatRange range;
@@ -326,7 +340,6 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
             selected << range;
         }
         painter.setPen(palette().text().color());
-        const QPointF origin(Margin, top);
         view.layout.draw(&painter, origin, selected);
         if (at == caret.line && caretShown_) {
             view.layout.drawCursor(&painter, origin,
@@ -425,15 +438,12 @@ void OutputPane::setSelection(std::size_t anchor, std::size_t caret) {
 }
 
 void OutputPane::selectMatch(std::size_t from, std::size_t to) {
-    const std::size_t line = store_.lineOf(from);
-    const ShownLine& shown = layout_.line(line).shown;
-    const std::size_t start = store_.lineStart(line);
-    if (shown.markAt >= 0 && to - start > shown.byteAt[static_cast<std::size_t>(shown.markAt)]) {
-        // Bytes under the " …" cannot be shown: the mark stands for them, and so is selected.
-        from = std::min(from, start + shown.byteAt[static_cast<std::size_t>(shown.markAt)]);
-        to = store_.lineEnd(line);
-    }
+    // A match under the " …" of a long line is selected as its bytes; the mark shows it.
     setSelection(from, to);
+    // A match found is the X primary selection, as a selection made with the mouse is.
+    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection()) {
+        clipboard->setMimeData(SelectionDataOf(store_, caret_).release(), QClipboard::Selection);
+    }
     if (QAccessible::isActive()) {
         QAccessibleTextSelectionEvent selected(this, characters_.offsetOf(caret_.positionOf(from)),
                                                characters_.offsetOf(caret_.positionOf(to)));
@@ -633,8 +643,7 @@ void OutputPane::mouseReleaseEvent(QMouseEvent* event) {
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (hasSelection() && clipboard->supportsSelection()) {
-        clipboard->setMimeData(SelectionDataOf(store_, caret_, LongestShownLine).release(),
-                               QClipboard::Selection);
+        clipboard->setMimeData(SelectionDataOf(store_, caret_).release(), QClipboard::Selection);
     }
 }
 
@@ -677,7 +686,7 @@ void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
 void OutputPane::startDrag() {
     mouse_.dragStarted(caret_.selected());
     auto* drag = new QDrag(this);
-    drag->setMimeData(SelectionDataOf(store_, caret_, LongestShownLine).release());
+    drag->setMimeData(SelectionDataOf(store_, caret_).release());
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     const QObject* target = drag->target();
     const std::optional<ByteRange> dragged = mouse_.dragged();

@@ -77,8 +77,9 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     // The selected bytes, [from, to); from == to is the caret with nothing selected.
     PaneCaret::ByteRange selectedBytes() const { return caret_.selected(); }
     // Selects the bytes of a find's match [from, to), the caret at its end, and brings the
-    // caret's row into view; a match in the hidden rest of a long line selects the line's " …".
-    // Assistive technology hears of it as a change of the selection.
+    // caret's row into view; a match in the hidden rest of a long line is selected as its bytes,
+    // which the line's " …" shows. It becomes the X primary selection, and assistive technology
+    // hears of it as a change of the selection.
     void selectMatch(std::size_t from, std::size_t to);
     // Highlights every match of `needle` the pane shows; none with nothing.
     void setFindHighlight(std::optional<FindNeedle> needle);

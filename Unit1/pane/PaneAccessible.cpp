@@ -4,11 +4,102 @@
 #include "platform/AccessibleFactory.h"
 
 #include <QAccessibleWidget>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 namespace brenmar {
 namespace {
+
+// Lines without a word passed over on either side of an offset when looking for the item before or
+// after it; past them the answer is the blank lines' own.
+constexpr int MostBlankLines = 256;
+
+// The lines around an offset on their own, so that Qt's own rules of characters, words,
+// sentences and lines answer over them as over the whole text: a line break ends every kind of
+// item, so the offset's line, with the nearest line that holds a word before and after it, holds
+// every answer about the offset.
+class LinesAround : public QAccessibleTextInterface {
+  public:
+    LinesAround(const PaneCharacterIndex& index, int lineCount, int offset) {
+        const int count = index.count();
+        const int line = index.positionAt(std::clamp(offset, 0, count)).line;
+        // A line without a word (blank, or only of characters Qt reads as no word) is passed over
+        // by a question for the word before or after.
+        const auto blank = [&index](int at) {
+            QTextBoundaryFinder words(
+                QTextBoundaryFinder::Word,
+                index.text(index.offsetOf({at, 0}), index.offsetOf({at + 1, 0}) - 1));
+            for (; words.position() >= 0; words.toNextBoundary()) {
+                if (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        int first = std::max(line - 1, 0);
+        for (int passed = 0; first > 0 && passed < MostBlankLines && blank(first); ++passed) {
+            --first;
+        }
+        int last = std::min(line + 1, lineCount - 1);
+        for (int passed = 0; last + 1 < lineCount && passed < MostBlankLines && blank(last);
+             ++passed) {
+            ++last;
+        }
+        base_ = index.offsetOf({first, 0});
+        text_ = index.text(base_, last + 1 < lineCount ? index.offsetOf({last + 1, 0}) : count);
+    }
+
+    using Answer = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*,
+                                                         int*) const;
+    QString ask(Answer answer, int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                int* endOffset) const {
+        // Asked for everything, the answer is the paragraph: no answer carries the whole text.
+        if (type == QAccessible::NoBoundary) {
+            type = QAccessible::ParagraphBoundary;
+        }
+        // At the very end there is no word or sentence at or after the offset; Qt's own rules
+        // never come back from that question.
+        const bool wordLike =
+            type == QAccessible::WordBoundary || type == QAccessible::SentenceBoundary;
+        if (wordLike && answer != &QAccessibleTextInterface::textBeforeOffset &&
+            offset - base_ >= text_.size()) {
+            *startOffset = *endOffset = offset;
+            return {};
+        }
+        const QString text = (this->*answer)(offset - base_, type, startOffset, endOffset);
+        if (*startOffset >= 0) {
+            *startOffset += base_;
+            *endOffset += base_;
+        }
+        return text;
+    }
+
+    QString text(int startOffset, int endOffset) const override {
+        return text_.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(text_.size()); }
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        return {};
+    }
+
+  private:
+    QString text_;
+    int base_ = 0;
+};
 
 class PaneAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
@@ -37,7 +128,10 @@ class PaneAccessible : public QAccessibleWidget,
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value) {
-            return pane()->characterIndex().text(0, pane()->characterIndex().count());
+            // The line at the caret, never the whole text, which may be hundreds of megabytes.
+            const PaneCharacterIndex& index = pane()->characterIndex();
+            const int line = pane()->caret().line;
+            return index.text(index.offsetOf({line, 0}), index.offsetOf({line + 1, 0}) - 1);
         }
         return QAccessibleWidget::text(kind);
     }
@@ -48,6 +142,21 @@ class PaneAccessible : public QAccessibleWidget,
         return pane()->characterIndex().text(startOffset, endOffset);
     }
     int characterCount() const override { return pane()->characterIndex().count(); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override {
+        return around(offset).ask(&QAccessibleTextInterface::textBeforeOffset, offset, type,
+                                  startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override {
+        return around(offset).ask(&QAccessibleTextInterface::textAtOffset, offset, type,
+                                  startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override {
+        return around(offset).ask(&QAccessibleTextInterface::textAfterOffset, offset, type,
+                                  startOffset, endOffset);
+    }
     int cursorPosition() const override {
         return pane()->characterIndex().offsetOf(pane()->caret());
     }
@@ -109,6 +218,9 @@ class PaneAccessible : public QAccessibleWidget,
 
   private:
     OutputPane* pane() const { return static_cast<OutputPane*>(widget()); }
+    LinesAround around(int offset) const {
+        return LinesAround(pane()->characterIndex(), pane()->lineCount(), offset);
+    }
 };
 
 QAccessibleInterface* PaneInterface(const QString& className, QObject* object) {

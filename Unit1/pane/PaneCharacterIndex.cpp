@@ -1,5 +1,7 @@
 #include "Unit1/pane/PaneCharacterIndex.h"
 
+#include "Unit1/pane/PaneLayout.h"
+#include "Unit1/pane/PaneLine.h"
 #include "panestore/PaneStore.h"
 
 #include <QAccessible>
@@ -14,14 +16,20 @@ PaneCharacterIndex::PaneCharacterIndex(QObject* pane, const PaneStore& store, Sh
     : pane_(pane), store_(store), shownLine_(std::move(shownLine)),
       positionOf_(std::move(positionOf)) {}
 
-const std::vector<int>& PaneCharacterIndex::starts() const {
-    if (starts_.empty()) {
+// A line's characters are counted from its bytes, never by showing it; the starts grow as a
+// vector does, so counting lines as they arrive costs each line once.
+int PaneCharacterIndex::lengthOf(std::size_t line) const {
+    return static_cast<int>(
+        ShownLength(store_.line(line), store_.shownAsUtf8(line), PaneLayout::LongestShownLine));
+}
+
+const Partitioning<int>& PaneCharacterIndex::starts() const {
+    if (starts_.size() == 0) {
         starts_.push_back(0);
     }
-    starts_.reserve(store_.lineCount() + 1);
     while (starts_.size() < store_.lineCount() + 1) {
         const std::size_t line = starts_.size() - 1;
-        starts_.push_back(starts_.back() + static_cast<int>(shownLine_(line).size()) + 1);
+        starts_.push_back(starts_.back() + lengthOf(line) + 1);
     }
     return starts_;
 }
@@ -35,15 +43,14 @@ int PaneCharacterIndex::offsetOf(PanePosition position) const {
 }
 
 PanePosition PaneCharacterIndex::positionAt(int offset) const {
-    const std::vector<int>& lineStarts = starts();
-    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end() - 1, offset);
-    const int line = std::max(static_cast<int>(after - lineStarts.begin()) - 1, 0);
-    const auto at = static_cast<std::size_t>(line);
+    const Partitioning<int>& lineStarts = starts();
+    const std::size_t at = std::min(lineStarts.lastAtMost(offset), lineStarts.size() - 2);
+    const int line = static_cast<int>(at);
     return {line, std::clamp(offset - lineStarts[at], 0, lineStarts[at + 1] - lineStarts[at] - 1)};
 }
 
 QString PaneCharacterIndex::text(int fromOffset, int toOffset) const {
-    const std::vector<int>& lineStarts = starts();
+    const Partitioning<int>& lineStarts = starts();
     QString text;
     for (auto line = static_cast<std::size_t>(positionAt(fromOffset).line);
          line < store_.lineCount() && lineStarts[line] - 1 < toOffset; ++line) {
@@ -73,31 +80,27 @@ void PaneCharacterIndex::changing(std::size_t from, std::size_t to) {
 
 // A change that reaches the last line leaves the starts from its first line on to be counted
 // when asked for, as arriving lines are; any other counts its own lines anew and moves the starts
-// after them by the difference, so that an edit never counts the whole pane again.
+// after them by the difference, so that an edit never counts the whole pane again, and the
+// starts after it move as one pending shift.
 void PaneCharacterIndex::update(const PaneChange& change) {
-    std::vector<int>& lineStarts = starts_;
+    Partitioning<int>& lineStarts = starts_;
     const std::size_t lastLine = change.firstLine + change.linesRemoved - 1;
     if (lineStarts.size() < lastLine + 2 ||
         change.firstLine + change.linesInserted == store_.lineCount()) {
-        lineStarts.resize(std::min(lineStarts.size(), change.firstLine + 1));
+        lineStarts.truncate(change.firstLine + 1);
         return;
     }
     const std::size_t newLastLine = change.firstLine + change.linesInserted - 1;
     std::vector<int> region;
     int at = lineStarts[change.firstLine];
     for (std::size_t line = change.firstLine; line <= newLastLine; ++line) {
-        at += static_cast<int>(shownLine_(line).size()) + 1;
+        at += lengthOf(line) + 1;
         region.push_back(at);
     }
     const int shift = at - lineStarts[lastLine + 1];
-    const auto firstAfter = static_cast<std::ptrdiff_t>(change.firstLine + 1);
-    lineStarts.erase(lineStarts.begin() + firstAfter,
-                     lineStarts.begin() + static_cast<std::ptrdiff_t>(lastLine + 2));
-    lineStarts.insert(lineStarts.begin() + firstAfter, region.begin(), region.end());
-    for (auto start = lineStarts.begin() + firstAfter + static_cast<std::ptrdiff_t>(region.size());
-         start != lineStarts.end(); ++start) {
-        *start += shift;
-    }
+    const std::size_t firstAfter = change.firstLine + 1;
+    lineStarts.replace(firstAfter, lastLine + 1 - change.firstLine, region.data(), region.size());
+    lineStarts.shiftFrom(firstAfter + region.size(), shift);
 }
 
 // Each kind of change goes by the event class that screen reader bridges read it from.

@@ -2,6 +2,7 @@
 
 #include "Unit1/pane/PanePosition.h"
 #include "panestore/PaneChange.h"
+#include "panestore/Partitioning.h"
 
 #include <QString>
 
@@ -43,14 +44,15 @@ class PaneCharacterIndex {
     void announce(const PaneChange& change);
 
   private:
-    const std::vector<int>& starts() const;
+    const Partitioning<int>& starts() const;
+    int lengthOf(std::size_t line) const;
 
     QObject* pane_;
     const PaneStore& store_;
     ShownLineOf shownLine_;
     PositionOf positionOf_;
     // Where each line begins in the characters, and one past the end.
-    mutable std::vector<int> starts_;
+    mutable Partitioning<int> starts_;
     // The characters the change under way replaces: where they start (-1 when no assistive
     // technology listens) and what they were.
     int removedAt_ = -1;

@@ -114,7 +114,7 @@ void PaneEdits::redo() {
 
 std::optional<PaneEdits::ByteRange> PaneEdits::dropSelection(std::size_t offset, bool move) {
     const ByteRange moving = caret_.selected();
-    const Text bytes(store_.bytes().substr(moving.from, moving.to - moving.from));
+    const Text bytes(store_.bytesAt(moving.from, moving.to - moving.from));
     if (!move) {
         replace({offset, offset}, bytes, Merge::No, AnchorAfter::Start);
         return ByteRange{offset, offset + bytes.size()};
@@ -125,9 +125,8 @@ std::optional<PaneEdits::ByteRange> PaneEdits::dropSelection(std::size_t offset,
     // A move is one change, over the bytes from the first place to the second, so that one
     // undo takes it back.
     const ByteRange span{std::min(offset, moving.from), std::max(offset, moving.to)};
-    const TextView text = store_.bytes();
-    const Text between = offset > moving.to ? Text(text.substr(moving.to, offset - moving.to))
-                                            : Text(text.substr(offset, moving.from - offset));
+    const Text between = offset > moving.to ? Text(store_.bytesAt(moving.to, offset - moving.to))
+                                            : Text(store_.bytesAt(offset, moving.from - offset));
     replace(span, offset > moving.to ? between + bytes : bytes + between, Merge::No,
             AnchorAfter::Start);
     const std::size_t droppedAt = offset > moving.to ? offset - bytes.size() : offset;

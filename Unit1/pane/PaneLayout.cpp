@@ -70,7 +70,7 @@ QString PaneLayout::shownLine(std::size_t line) const {
     if (laidOut != lines_.end()) {
         return laidOut->second->shown.text;
     }
-    return ShowLine(store_.line(line), store_.shownAsUtf8(line), LongestShownLine).text;
+    return ShownTextOfLine(store_.line(line), store_.shownAsUtf8(line), LongestShownLine);
 }
 
 void PaneLayout::setFont(const QFont& font) {

@@ -111,6 +111,68 @@ ShownLine ShowLine(TextView bytes, bool utf8, std::size_t longest) {
     return line;
 }
 
+QString ShownTextOfLine(TextView bytes, bool utf8, std::size_t longest) {
+    unsigned char high = 0;
+    unsigned char marks = 0;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        high |= value;
+        marks |= static_cast<unsigned char>((value == '\r') | (value == '\n') | (value == 0));
+    }
+    if (marks != 0 || bytes.size() > longest) {
+        return ShowLine(bytes, utf8, longest).text;
+    }
+    const auto size = static_cast<qsizetype>(bytes.size());
+    if (high < 0x80) {
+        return QString::fromLatin1(bytes.data(), size);
+    }
+    if (!utf8) {
+        return Cp932ToUnicode(bytes).text;
+    }
+    // The marks a layout takes as breaks of its own show as U+FFFD; Qt's decoder would drop a
+    // byte-order mark at the start, which the pane shows.
+    if (bytes.starts_with("\xEF\xBB\xBF") || bytes.find("\xE2\x80\xA9") != TextView::npos ||
+        bytes.find("\xEF\xB7\x90") != TextView::npos ||
+        bytes.find("\xEF\xB7\x91") != TextView::npos) {
+        return ShowLine(bytes, utf8, longest).text;
+    }
+    return QString::fromUtf8(bytes.data(), size);
+}
+
+qsizetype ShownLength(TextView bytes, bool utf8, std::size_t longest) {
+    if (bytes.ends_with('\r')) {
+        bytes.remove_suffix(1);
+    }
+    // Most lines are plain ASCII: a character a byte. One pass without branches tells.
+    if (bytes.size() <= longest) {
+        unsigned char high = 0;
+        unsigned char marks = 0;
+        for (const char byte : bytes) {
+            const auto value = static_cast<unsigned char>(byte);
+            high |= value;
+            marks |= static_cast<unsigned char>((value == '\r') | (value == '\n'));
+        }
+        if (high < 0x80 && marks == 0) {
+            return static_cast<qsizetype>(bytes.size());
+        }
+    }
+    const bool shortened = bytes.size() > longest;
+    const std::size_t end = shortened ? longest : bytes.size();
+    qsizetype units = shortened ? CutMark.size() : 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        const std::size_t length = utf8 ? std::max<std::size_t>(Utf8SequenceLength(lead), 1)
+                                        : Cp932CharacterLength(bytes, at);
+        if (at + length > end) {
+            break;
+        }
+        // A CR or LF inside the line shows as nothing; a character past U+FFFF as two units.
+        units += lead == '\r' || lead == '\n' ? 0 : utf8 && length == 4 ? 2 : 1;
+        at += length;
+    }
+    return units;
+}
+
 QString ShownTextOf(TextView lines, const std::vector<bool>& utf8, std::size_t longest,
                     qsizetype fromColumn, qsizetype toColumn) {
     QString text;

@@ -35,6 +35,12 @@ struct ShownLine {
 };
 
 ShownLine ShowLine(TextView bytes, bool utf8, std::size_t longest);
+// ShowLine's text alone, without the bytes under each character: a plain line (no CR, LF or
+// 0x00, not shortened) straight from its decoding.
+QString ShownTextOfLine(TextView bytes, bool utf8, std::size_t longest);
+
+// How many UTF-16 units ShowLine's text has, counted from the bytes alone.
+qsizetype ShownLength(TextView bytes, bool utf8, std::size_t longest);
 
 // The characters of `lines` (a run of whole lines joined by CR LF, each shown as UTF-8 where
 // `utf8` says and shortened after `longest` bytes) from column `fromColumn` of the first line to

@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
         std::size_t total = 0;
         const double seconds = BestSecondsOf([&] {
             brenmar::MatchCount count(store, needle);
-            count.advance(store.size());
+            while (!count.advance(store.size())) {
+            }
             total = count.total();
         });
         double longestSlice = 0;

@@ -202,6 +202,62 @@ class ScreenReaderView(unittest.TestCase):
         self.assertIsNone(self.app.poll(), "the program ended")
         del pyatspi
 
+    def test_a_large_pane_is_read_line_by_line_while_a_reader_listens(self):
+        """A reader attached to a pane of 100 000 pasted lines asks, as one does, for the line at
+        the caret after every caret move, and for the lines and words around it: each answer is
+        the text around the caret, never the whole text, and the window goes on answering."""
+        import pyatspi
+        from gi.repository import GLib
+        lines = [f"line {i:06d} alpha beta. gamma" for i in range(100000)]
+        pasted = "\n".join(lines) + "\n"
+        copier = subprocess.Popen(["xclip", "-i", "-selection", "clipboard"], env=self.x.env(),
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        copier.communicate(pasted.encode(), timeout=30)
+        self.assertTrue(wait_until(lambda: self.x.clipboard().startswith(b"line 000000"), 20))
+        window_id = self.x.window("BrenmarWhois")
+        main = self.window(self.application(), "BrenmarWhois")
+        pane = next(o for r, n, _, o in walk(main, []) if (r, n) == ("text", "検索結果"))
+        text = pane.queryText()
+        self.x.focus(window_id)
+        self.x.key("ctrl+End", "ctrl+v")
+        whole = len("BrenmarWhois\n") + len(pasted)
+        self.assertTrue(wait_until(lambda: text.characterCount == whole, 60, 0.5),
+                        f"the pane holds {text.characterCount} characters, not {whole}")
+
+        heard = []
+
+        def caret_moved(event):
+            if event.source.name == "検索結果":
+                heard.append(event.source.queryText().getTextAtOffset(
+                    event.detail1, pyatspi.TEXT_BOUNDARY_LINE_START)[0])
+        pyatspi.Registry.registerEventListener(caret_moved, "object:text-caret-moved")
+        self.x.key("ctrl+Home", "Down", "Down", "ctrl+Right")
+
+        def heard_line(wanted):
+            while GLib.MainContext.default().iteration(False):
+                pass
+            return wanted in heard
+        self.assertTrue(wait_until(lambda: heard_line(lines[1] + "\n"), 30, 0.2), heard[-5:])
+        pyatspi.Registry.deregisterEventListener(caret_moved, "object:text-caret-moved")
+
+        caret = text.caretOffset
+        start = len("BrenmarWhois\n") + len(lines[0]) + 1
+        self.assertEqual(caret, start + len("line "))
+        self.assertEqual(text.getTextAtOffset(caret, pyatspi.TEXT_BOUNDARY_LINE_START)[0],
+                         lines[1] + "\n")
+        self.assertEqual(text.getTextBeforeOffset(caret, pyatspi.TEXT_BOUNDARY_LINE_START)[0],
+                         lines[0] + "\n")
+        self.assertEqual(text.getTextAfterOffset(caret, pyatspi.TEXT_BOUNDARY_LINE_START)[0],
+                         lines[2] + "\n")
+        self.assertEqual(text.getTextAtOffset(caret, pyatspi.TEXT_BOUNDARY_WORD_START)[0],
+                         "000001")
+        self.assertEqual(text.getText(caret, caret + 6), "000001")
+        end = text.getTextAtOffset(whole - 3, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+        self.assertEqual(end, lines[-1] + "\n")
+        self.assertIsNone(self.app.poll(), "the program ended")
+        del pyatspi
+
 
 if __name__ == "__main__":
     main(argv=sys.argv[:1])

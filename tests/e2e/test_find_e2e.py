@@ -10,7 +10,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from loopback_whois import LoopbackWhoisServer  # noqa: E402
 from program_case import ProgramTestCase  # noqa: E402
 from testrun import main, needs_root  # noqa: E402
-from xsession import XSession  # noqa: E402
+from xsession import XSession, wait_until  # noqa: E402
 
 LOCALE = "ja_JP.UTF-8"
 REPLY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "whois-replies",
@@ -40,6 +40,11 @@ class FindEndToEnd(ProgramTestCase):
                 x.key("ctrl+f")
                 x.type(WORD)
                 x.key("Return", "Escape")
+                # The match found is the X primary selection, as a mouse selection would be.
+                primary = wait_until(lambda: x.run("xclip", "-o", "-selection", "primary",
+                                                   check=False).stdout.decode("utf-8", "replace")
+                                     == WORD, 10)
+                self.assertTrue(primary, "the match is not the primary selection")
                 self.assertEqual(self.copied(x), WORD)
                 # Everything before the match: the first one, then the second's line up to it.
                 before = self.copied(x, "ctrl+shift+Home").replace("\r\n", "\n")

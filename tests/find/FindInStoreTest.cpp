@@ -100,5 +100,54 @@ TEST(FindInStore, APlaceIsKnownOnlyOnceTheCountHasPassedIt) {
     EXPECT_EQ(count.ordinalOf(200000), 1U);
 }
 
+// A selection's own bytes as the needle: a CR inside a line and a byte that shows as no
+// character match themselves, only in lines shown in the selection's encoding, and never the CR
+// or LF of a line break.
+TEST(FindInStore, ASelectionsBytesMatchThemselvesAndNoLineBreak) {
+    PaneStore store;
+    store.setText("cr\rinside line\r\nab c\r\nx \x80 y\r\nac\rb\r\n\nz\r\nx \x80 y\r\n");
+    const auto starts = [&](const FindNeedle& needle) {
+        std::vector<std::size_t> found;
+        MatchCount count(store, needle);
+        while (!count.advance(store.size())) {
+        }
+        for (auto match = FindForward(store, needle, 0); match && !match->wrapped;
+             match = FindForward(store, needle, match->to)) {
+            found.push_back(match->from);
+        }
+        EXPECT_EQ(found.size(), count.total());
+        return found;
+    };
+    EXPECT_EQ(starts(FindNeedle::OfBytes("cr\rin", DisplayEncoding::Cp932, false)),
+              (std::vector<std::size_t>{0}));
+    EXPECT_EQ(starts(FindNeedle::OfBytes("x \x80 y", DisplayEncoding::Cp932, true)),
+              (std::vector<std::size_t>{22, 39}));
+    EXPECT_EQ(starts(FindNeedle::OfBytes("x \x80 y", DisplayEncoding::Utf8, true)),
+              (std::vector<std::size_t>{}));
+    // "c\r" inside "ac\rb" only, never before a line break; an LF a line holds, never the
+    // LF of a line break.
+    EXPECT_EQ(starts(FindNeedle::OfBytes("c\r", DisplayEncoding::Cp932, false)),
+              (std::vector<std::size_t>{30}));
+    EXPECT_EQ(starts(FindNeedle::OfBytes("\nz", DisplayEncoding::Cp932, false)),
+              (std::vector<std::size_t>{35}));
+    EXPECT_EQ(starts(FindNeedle::OfBytes("\nab", DisplayEncoding::Cp932, false)),
+              (std::vector<std::size_t>{}));
+    EXPECT_TRUE(FindNeedle::OfBytes("a\r\nb", DisplayEncoding::Cp932, false).empty());
+}
+
+// Where matches stand close together a slice ends early, by the matches it counted, and the
+// count goes on to the same total.
+TEST(FindInStore, ASliceOfCloseMatchesEndsByTheirNumber) {
+    PaneStore store;
+    store.appendLines({Text(3 * MatchCount::SliceMatches, 'x')});
+    MatchCount count(store, FindNeedle(u"x", false));
+    EXPECT_FALSE(count.advance(store.size()));
+    EXPECT_GE(count.total(), MatchCount::SliceMatches);
+    EXPECT_LT(count.total(), 2 * MatchCount::SliceMatches);
+    while (!count.advance(store.size())) {
+    }
+    EXPECT_EQ(count.total(), 3 * MatchCount::SliceMatches);
+}
+
 } // namespace
 } // namespace brenmar

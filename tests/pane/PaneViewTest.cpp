@@ -189,11 +189,12 @@ TEST(PaneView, SelectionAcrossEncodingsIsCopiedAsShown) {
     pane->run(EditCommand::Copy);
     EXPECT_EQ(QApplication::clipboard()->text(), U("日本\n日本"));
 
-    // A shortened line is copied as shown; deleting through its " …" takes its hidden rest.
+    // Selecting a shortened line's " …" selects its hidden rest: its real characters are
+    // copied, and deleting it takes the rest.
     pane->select({1, 2}, {2, 3});
     EXPECT_EQ(pane->selectedText(), U("語\nzzz"));
     pane->select({2, 65536}, {2, 65538});
-    EXPECT_EQ(pane->selectedText(), U(" …"));
+    EXPECT_EQ(pane->selectedText(), QString(70000 - 65536, QLatin1Char('z')));
     pane->run(EditCommand::Delete);
     EXPECT_EQ(pane->text(), "[\xE7\x8A\xB6\xE6\x85\x8B] \xE6\x97\xA5\xE6\x9C\xAC\r\r\n"
                             "\x93\xFA\x96\x7B\x8C\xEA\r\r\n" +
@@ -353,6 +354,83 @@ TEST(PaneView, AssistiveTechnologyReadsTheShownText) {
     EXPECT_EQ(text->text(8, 16), U("c\n本\nxyz\n"));
     text->setCursorPosition(12);
     EXPECT_EQ(pane->caret(), OutputPane::Position({4, 0}));
+}
+
+// Qt's own rules of boundaries over the whole text, as the pane's answers must give them.
+class WholeText : public QAccessibleTextInterface {
+  public:
+    explicit WholeText(QString text) : text_(std::move(text)) {}
+    QString text(int startOffset, int endOffset) const override {
+        return text_.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(text_.size()); }
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        return {};
+    }
+
+  private:
+    QString text_;
+};
+
+// Before, at and after every offset, by every kind of boundary, the pane answers from the lines
+// around the offset what Qt's rules answer over the whole text; the value is the caret's line.
+TEST(PaneView, AssistiveTechnologyGetsTheWholeTextsAnswersFromTheLinesAround) {
+    auto pane = ShownPane();
+    pane->setText("");
+    pane->appendLines({"One two. Three?", "",
+                       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE6\x97\xA5\xE6\x9C\xAC",
+                       "\x93\xFA\x96\x7B", "", "", "last word.  Then"});
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(pane.get())->textInterface();
+    const WholeText whole(text->text(0, text->characterCount()));
+    using Answer =
+        QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+    const std::pair<const char*, Answer> answers[] = {
+        {"before", &QAccessibleTextInterface::textBeforeOffset},
+        {"at", &QAccessibleTextInterface::textAtOffset},
+        {"after", &QAccessibleTextInterface::textAfterOffset}};
+    for (const auto& [name, answer] : answers) {
+        for (const auto type :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+              QAccessible::LineBoundary, QAccessible::ParagraphBoundary}) {
+            // At the very end Qt's own rules never answer a word or sentence at or after.
+            const bool endless =
+                answer != &QAccessibleTextInterface::textBeforeOffset &&
+                (type == QAccessible::WordBoundary || type == QAccessible::SentenceBoundary);
+            for (int offset = 0; offset <= whole.characterCount() - (endless ? 1 : 0); ++offset) {
+                SCOPED_TRACE(testing::Message() << name << " offset " << offset << " boundary "
+                                                << static_cast<int>(type));
+                int start = -2;
+                int end = -2;
+                int wantStart = -2;
+                int wantEnd = -2;
+                const QString got = (text->*answer)(offset, type, &start, &end);
+                const QString want = (whole.*answer)(offset, type, &wantStart, &wantEnd);
+                ASSERT_EQ(got, want);
+                ASSERT_EQ(start, wantStart);
+                ASSERT_EQ(end, wantEnd);
+            }
+        }
+    }
+    int start = 0;
+    int end = 0;
+    EXPECT_EQ(text->textAtOffset(3, QAccessible::NoBoundary, &start, &end), U("One two. Three?\n"));
+    pane->select({2, 1}, {2, 1});
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(pane.get())->text(QAccessible::Value),
+              U("日本語 日本"));
 }
 
 } // namespace

@@ -51,6 +51,7 @@ class FindWindowTest : public QObject {
     void init() { folder_ = std::make_unique<ExecutableFolderForTest>(); }
     void cleanup() { folder_.reset(); }
     void findsWhileTheReplyArrivesAndEscapeClosesTheBarFirst();
+    void theSelectionsBytesAreTheTextToFind();
 
   private:
     std::unique_ptr<ExecutableFolderForTest> folder_;
@@ -101,6 +102,8 @@ void FindWindowTest::findsWhileTheReplyArrivesAndEscapeClosesTheBarFirst() {
     QTRY_VERIFY_WITH_TIMEOUT(PaneHolds(*w, "status: late"), Patience);
     const Text arrived = w->Info->text();
     QVERIFY(arrived.starts_with(before)); // the find changed no byte
+    // Lines have just arrived and more may follow: the count says so, until they stop.
+    QTRY_COMPARE(Count(*w), U("2 / 3 件以上"));
     QTRY_COMPARE(Count(*w), U("2 / 3 件"));
     QCOMPARE(SelectedLine(*w), QStringLiteral("Status @ Status: hold"));
 
@@ -125,6 +128,20 @@ void FindWindowTest::findsWhileTheReplyArrivesAndEscapeClosesTheBarFirst() {
     QCOMPARE(box->accessibleDescription(), QString());
     QCOMPARE(w->Info->text(), arrived);
 
+    // A new text is searched from where the user left the caret, not from the last match.
+    w->Info->select({0, 0}, {0, 0});
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("hold"));
+    QCOMPARE(SelectedLine(*w), QStringLiteral("hold @ Status: hold"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("stat"));
+    QCOMPARE(SelectedLine(*w), QStringLiteral("stat @ status: active"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : U("ステータス")) {
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
     // Escape in the bar closes it and leaves the query running; the next one stops the query.
     QTest::keyClick(box, Qt::Key_Escape);
     QVERIFY(!w->FindBar1->isVisible());
@@ -136,6 +153,42 @@ void FindWindowTest::findsWhileTheReplyArrivesAndEscapeClosesTheBarFirst() {
     QTest::keyClick(w->Info, Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(box->text(), U("ステータス"));
     QVERIFY(w->FindBar1->isVisible());
+}
+
+// A selection with a CR inside its line, or a byte that shows as no character, is found by its
+// own bytes while the box holds its text; typing another text finds that text.
+void FindWindowTest::theSelectionsBytesAreTheTextToFind() {
+    LoopbackWhoisServer server({ReadQuery(), Send("cr\rinside line\r\nx \x80 y\r\n"
+                                                  "cr\rinside again\r\nx \x80 y again\r\n")},
+                               ServerEnd::Close, ServerPort::Whois);
+    SKIP_UNLESS(server.listening(), "port 43 on loopback needs root");
+    auto w = ShownWindow();
+    AskServer(*w, Latin1(server.address()));
+    QTRY_VERIFY_WITH_TIMEOUT(PaneHolds(*w, "y again"), Patience);
+    const PaneStore& store = w->Info->store();
+    const auto lineWith = [&](TextView text) {
+        for (std::size_t line = 0; line < store.lineCount(); ++line) {
+            if (store.line(line).starts_with(text)) {
+                return line;
+            }
+        }
+        return store.lineCount();
+    };
+    for (const TextView selected : {TextView("cr\rin"), TextView("x \x80 y")}) {
+        const std::size_t first = store.lineStart(lineWith(selected));
+        w->Info->setFocus();
+        w->Info->selectMatch(first, first + selected.size());
+        QTest::keyClick(w->Info, Qt::Key_F, Qt::ControlModifier);
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(box != nullptr);
+        QCOMPARE(w->Info->selectedBytes().from, first);
+        QTest::keyClick(box, Qt::Key_Return);
+        const PaneCaret::ByteRange next = w->Info->selectedBytes();
+        QCOMPARE(Text(store.bytesAt(next.from, next.to - next.from)), Text(selected));
+        QVERIFY(next.from > first);
+        QTRY_COMPARE(Count(*w), U("2 / 2 件"));
+        QTest::keyClick(box, Qt::Key_Escape);
+    }
 }
 
 int main(int argc, char** argv) {
