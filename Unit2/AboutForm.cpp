@@ -4,8 +4,8 @@
 #include "platform/Application.h"
 #include "platform/BitmapLoader.h"
 #include "platform/ErrorDisplay.h"
-#include "platform/ExecutableFolder.h"
 #include "platform/OpenUrl.h"
+#include "platform/ProgramFiles.h"
 #include "platform/Settings.h"
 #include "resources/BuiltInPictures.h"
 #include "servers/RegularFile.h"
@@ -84,7 +84,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     OKButton->setFocus();
     connect(OKButton, &QPushButton::clicked, this, [this] { done(1); });
 
-    const std::string logoPath = ExecutableFolder() + "mark.bmp";
+    const std::string logoPath = LogoPath();
     if (IsRegularFile(logoPath)) {
         CMark->setPicture(LoadBitmapFile(logoPath));
     }
@@ -103,15 +103,6 @@ void TAboutForm::showEvent(QShowEvent* event) {
         move(screen.center() - rect().center());
     }
     QDialog::showEvent(event);
-}
-
-void TAboutForm::keyPressEvent(QKeyEvent* event) {
-    // There is no cancel button, so Escape does not close the window.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace brenmar

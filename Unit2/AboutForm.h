@@ -15,8 +15,8 @@ namespace brenmar {
 class TAboutForm : public QDialog {
     Q_OBJECT
   public:
-    // Builds the window from its layout, then replaces the logo by "mark.bmp" from the
-    // executable folder when that file exists; a file that is no valid bitmap throws the
+    // Builds the window from its layout, then replaces the logo by "mark.bmp" (`LogoPath`)
+    // when that file exists; a file that is no valid bitmap throws the
     // loader's error and no window is made.
     explicit TAboutForm(QWidget* parent = nullptr);
 
@@ -32,7 +32,6 @@ class TAboutForm : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The About window of the running program, set by the start-up.

@@ -17,7 +17,9 @@ int RunBrenmarWhois() {
         // The first window made is the main window: closing it ends the message loop.
         mainWindow = std::make_unique<TZirerForm>();
         ZirerForm = mainWindow.get();
-        aboutWindow = std::make_unique<TAboutForm>();
+        // Its parent makes it the main window's dialog: Wayland places a window only by the one
+        // it belongs to (on X11 the window manager guesses).
+        aboutWindow = std::make_unique<TAboutForm>(mainWindow.get());
         AboutForm = aboutWindow.get();
         mainWindow->show();
         QApplication::exec();

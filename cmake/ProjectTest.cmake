@@ -4,7 +4,9 @@
 # links the shared test support, built with the project's warnings, and runs it under Qt's
 # offscreen platform; with COMMAND it runs that command instead (a CMake script, a Python
 # script). SERIAL runs the test alone. A test that skipped cases ends with 77, which CTest shows
-# as skipped.
+# as skipped. Each test is labelled with the name of its folder under tests/, so that CTest can
+# pick the tests of a code folder (-L); the label `locale` marks a test whose behaviour follows
+# the locale it runs under, which CI runs again under a Japanese one.
 include_guard(GLOBAL)
 function(add_project_test name)
     cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;COMMAND;LIBS;LABELS;ENV" ${ARGN})
@@ -25,9 +27,10 @@ function(add_project_test name)
     list(APPEND env ${T_ENV})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT}
                                             SKIP_RETURN_CODE 77)
-    if(T_LABELS)
-        set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
-    endif()
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(labels ${folder} ${T_LABELS})
+    list(REMOVE_DUPLICATES labels)
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}")
     if(T_SERIAL)
         set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
     endif()

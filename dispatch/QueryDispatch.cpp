@@ -15,16 +15,20 @@ void QueryDispatch::start() {
     chain_.reset();
     lastHopTarget_.clear();
     const ServerChoice choice = ChooseServer(window_.serverText());
+    // A query still running is stopped as Escape stops it, its answer kept.
     if (choice.kind == ServerChoice::Kind::Auto) {
         startAuto();
         return;
     }
     if (choice.kind == ServerChoice::Kind::Whois) {
+        rdap_.stop();
+        // The pane's newest reply is then no longer the RDAP answer.
         rdap_.drop();
         whois_.start();
         return;
     }
     whois_.Stop();
+    rdap_.stop();
     rdap_.start(choice, {servers_.entries().begin(), servers_.entries().end()});
 }
 
@@ -44,10 +48,12 @@ void QueryDispatch::startAuto() {
 void QueryDispatch::run(const AutoHop& hop) {
     lastHopTarget_ = hop.target;
     if (hop.kind == AutoHop::Kind::Whois) {
+        rdap_.stop();
         rdap_.drop();
         whois_.start(hop.target, hop.whoisQuery);
     } else {
         whois_.Stop();
+        rdap_.stop();
         rdap_.start({ServerChoice::Kind::RdapBaseUrl, hop.target},
                     {servers_.entries().begin(), servers_.entries().end()});
     }

@@ -23,8 +23,8 @@ class QueryDispatch {
         : window_(window), whois_(whois), rdap_(rdap), servers_(servers),
           autoFolder_(std::move(autoFolder)) {}
 
-    // Starts a query by the server box's text. A query of the other kind still running is
-    // stopped first, so that two answers never mix in the pane.
+    // Starts a query by the server box's text. A query still running, of either kind, is
+    // stopped first ("中断しました", what arrived kept), so that two answers never mix.
     void start();
     // Escape: ends whichever query runs, and a chain of 自動 with it.
     void stop();

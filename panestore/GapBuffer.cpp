@@ -30,6 +30,14 @@ void GapBuffer::clear() {
     after_ = 0;
 }
 
+void GapBuffer::swap(GapBuffer& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(before_, other.before_);
+    std::swap(gap_, other.gap_);
+    std::swap(after_, other.after_);
+}
+
 void GapBuffer::moveGapTo(std::size_t offset) const {
     if (offset < before_) {
         const std::size_t moved = before_ - offset;

@@ -35,6 +35,8 @@ class GapBuffer {
     void replace(std::size_t from, std::size_t to, const char* bytes, std::size_t count);
     // Gives the pages back.
     void clear();
+    // Trades pages with `other`: no byte is copied.
+    void swap(GapBuffer& other) noexcept;
 
   private:
     void moveGapTo(std::size_t offset) const;

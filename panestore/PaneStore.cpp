@@ -200,6 +200,64 @@ bool PaneStore::tryMerge(std::size_t from, std::size_t to, TextView bytes) {
     return false;
 }
 
+void PaneStore::clear() {
+    if (size() == 0) {
+        return;
+    }
+    changing(0, size());
+    redo_.clear();
+    const std::size_t oldSize = size();
+    const std::size_t oldLines = lineCount_;
+    undo_.push_back({0, {}, {}, {}, false, detachAll()});
+    changed({PaneChange::Cause::Edited, 0, oldSize, 0, 0, oldLines, 1}, PaneChange::Cause::Edited);
+}
+
+std::unique_ptr<PaneStore::Contents> PaneStore::detachAll() {
+    auto kept = std::make_unique<Contents>();
+    kept->bytes.swap(bytes_);
+    std::swap(kept->lineCount, lineCount_);
+    std::swap(kept->marks, marks_);
+    std::swap(kept->markLines, markLines_);
+    std::swap(kept->lineFlags, lineFlags_);
+    lineCount_ = 1;
+    marks_.clear();
+    marks_.push_back(0);
+    markLines_.clear();
+    markLines_.push_back(0);
+    lineFlags_.assign(1, false);
+    return kept;
+}
+
+// Only the lines that arrived after the clear are copied, to go behind the text in front.
+std::size_t PaneStore::applyWhole(UndoStep step, std::vector<UndoStep>& inverses,
+                                  PaneChange::Cause cause) {
+    const std::size_t front = step.restores ? 0 : step.detaches;
+    changing(0, size());
+    const std::size_t oldSize = size();
+    const std::size_t oldLines = lineCount_;
+    const Text behind(bytes_.view(front, size() - front));
+    UndoStep inverse{0, {}, {}, {}, false};
+    if (step.restores) {
+        inverse.detaches = step.restores->bytes.size();
+        // What is there now is what arrived after the clear: `behind` holds it.
+        detachAll();
+        bytes_.swap(step.restores->bytes);
+        lineCount_ = step.restores->lineCount;
+        marks_ = std::move(step.restores->marks);
+        markLines_ = std::move(step.restores->markLines);
+        lineFlags_ = std::move(step.restores->lineFlags);
+    } else {
+        replace(front, size(), {}, nullptr, Origin::Edited);
+        inverse.restores = detachAll();
+    }
+    if (!behind.empty()) {
+        replace(size(), size(), behind, nullptr, Origin::Arriving);
+    }
+    inverses.push_back(std::move(inverse));
+    changed({cause, 0, oldSize, size(), 0, oldLines, lineCount_}, cause);
+    return inverses.back().detaches;
+}
+
 std::size_t PaneStore::undo() {
     return applyLast(undo_, redo_, PaneChange::Cause::Undone);
 }
@@ -210,6 +268,11 @@ std::size_t PaneStore::redo() {
 
 std::size_t PaneStore::applyLast(std::vector<UndoStep>& steps, std::vector<UndoStep>& inverses,
                                  PaneChange::Cause cause) {
+    if (steps.back().restores || steps.back().detaches > 0) {
+        UndoStep step = std::move(steps.back());
+        steps.pop_back();
+        return applyWhole(std::move(step), inverses, cause);
+    }
     changing(steps.back().from, steps.back().from + steps.back().inserted.size());
     UndoStep step = std::move(steps.back());
     steps.pop_back();

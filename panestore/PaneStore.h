@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,10 @@ class PaneStore {
     // line it begins in. A mergeable change joins the undo step before it when it continues it
     // (typing on, or deleting on backwards or forwards).
     void splice(std::size_t from, std::size_t to, TextView bytes, bool mergeable = false);
+    // Empties the text as one undo step that keeps the old bytes and their index as they are,
+    // without a copy, whatever their size; lines that arrive after it stay after them when it
+    // is undone.
+    void clear();
 
     // The bytes a change replaces, [from, from + removed), and how many it puts in their place.
     struct Change {
@@ -86,6 +91,14 @@ class PaneStore {
     std::string fault() const;
 
   private:
+    // The text with its index, as a clear keeps it for undo.
+    struct Contents {
+        GapBuffer bytes;
+        std::size_t lineCount = 1;
+        Partitioning<std::size_t> marks;
+        Partitioning<std::uint32_t> markLines;
+        std::vector<bool> lineFlags;
+    };
     // A line's state as a step found it: where the line starts, from the step's `from`, and its
     // length, so that a line that arriving bytes have grown since is read afresh.
     struct LineState {
@@ -101,10 +114,20 @@ class PaneStore {
         // The states of the lines that `removed` touched, before the step.
         LineStates removedStates;
         bool mergeable;
+        // A step of a clear, over the whole text before the lines that arrived after it: the
+        // text it puts back in front of them, or how many bytes in front it takes away again.
+        std::unique_ptr<Contents> restores = nullptr;
+        std::size_t detaches = 0;
     };
 
     // Taking a step back removes what it inserted and puts back what it removed.
     static Change ChangeOf(const UndoStep& step) {
+        if (step.restores) {
+            return {0, 0, step.restores->bytes.size()};
+        }
+        if (step.detaches > 0) {
+            return {0, step.detaches, 0};
+        }
         return {step.from, step.inserted.size(), step.removed.size()};
     }
 
@@ -123,6 +146,10 @@ class PaneStore {
     // Makes the last step of `steps` and records the step that takes it back on `inverses`.
     std::size_t applyLast(std::vector<UndoStep>& steps, std::vector<UndoStep>& inverses,
                           PaneChange::Cause cause);
+    // The whole text and its index leave for the returned contents; the store is empty.
+    std::unique_ptr<Contents> detachAll();
+    // Makes a step of a clear, recording its inverse; returns where the bytes in front end.
+    std::size_t applyWhole(UndoStep step, std::vector<UndoStep>& inverses, PaneChange::Cause cause);
 
     GapBuffer bytes_;
     std::size_t lineCount_ = 1;

@@ -1,20 +1,6 @@
 #include "platform/AppTitle.h"
 
-#include <cctype>
-
 namespace brenmar {
-
-std::string ApplicationTitle(const std::string& executablePath) {
-    std::string name = executablePath.substr(executablePath.find_last_of('/') + 1);
-    name = name.substr(0, name.find('.'));
-    for (std::size_t i = 1; i < name.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (byte < 0x80) {
-            name[i] = static_cast<char>(std::tolower(byte));
-        }
-    }
-    return name;
-}
 
 std::string ErrorDisplayText(const std::string& utf8Message) {
     if (utf8Message.empty()) {

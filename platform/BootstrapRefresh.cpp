@@ -1,6 +1,6 @@
 #include "platform/BootstrapRefresh.h"
 
-#include "platform/ExecutableFolder.h"
+#include "platform/ProgramFiles.h"
 #include "rdap/BootstrapSet.h"
 #include "rdap/RdapError.h"
 #include "servers/FileReplacement.h"
@@ -30,7 +30,7 @@ std::string UserRdapFolder() {
 }
 
 std::string ShippedRdapFolder() {
-    return ExecutableFolder() + "rdap";
+    return FindProgramFiles().shipped + "rdap";
 }
 
 BootstrapRefresh::BootstrapRefresh(const std::string& folder, const QUrl& source, QObject* parent)

@@ -55,7 +55,7 @@ class BootstrapRefresh : public QObject, public BootstrapRefreshApi, private Rda
 
 // The folder of the user's RDAP files: "rdap" in the program's configuration folder.
 std::string UserRdapFolder();
-// The folder of the bootstrap snapshot shipped with the program: "rdap" beside the executable.
+// The folder of the bootstrap snapshot shipped with the program: "rdap" among its shipped files.
 std::string ShippedRdapFolder();
 
 } // namespace brenmar

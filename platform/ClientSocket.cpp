@@ -1,5 +1,6 @@
 #include "platform/ClientSocket.h"
 
+#include "platform/Cp932.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/Exceptions.h"
 #include "platform/SocketIo.h"
@@ -149,7 +150,8 @@ void ClientSocket::startAttempt() {
         if (events_ != nullptr) {
             events_->CSDisconnect();
         }
-        throw ESocketError("アドレスが指定されていません");
+        throw ESocketError(
+            described("サーバーが指定されていません", "アドレスが指定されていません"));
     }
     try {
         lookup_.start(host_, [this, attempt](const LookupResult& result) {
@@ -160,7 +162,8 @@ void ClientSocket::startAttempt() {
         if (events_ != nullptr) {
             events_->CSDisconnect();
         }
-        throw ESocketError(FailingCallMessage(winsock::NoBuffers, "WSAASyncGetHostByName"));
+        throw ESocketError(
+            described(winsock::NoBuffers, SocketStage::Lookup, "WSAASyncGetHostByName"));
     }
 }
 
@@ -180,7 +183,7 @@ void ClientSocket::lookupFinished(unsigned attempt, const LookupResult& result) 
         return;
     }
     if (result.winsockError != 0) {
-        failBeforeConnect(result.winsockError, "ASync Lookup");
+        failBeforeConnect(result.winsockError, "ASync Lookup", SocketStage::Lookup);
         return;
     }
     phase_ = Phase::Connecting;
@@ -199,7 +202,7 @@ void ClientSocket::connectTo(std::uint32_t ipv4Address) {
     } else if (EndsConnectInBackground(error)) {
         connectFailed(WinsockErrorFromErrno(error));
     } else {
-        failBeforeConnect(WinsockErrorFromErrno(error), "connect");
+        failBeforeConnect(WinsockErrorFromErrno(error), "connect", SocketStage::Connect);
     }
 }
 
@@ -212,13 +215,13 @@ void ClientSocket::connected() {
 
 void ClientSocket::connectFailed(int winsockError) {
     abandonAttempt();
-    raiseError(ErrorEvent::Connect, winsockError);
+    raiseError(ErrorEvent::Connect, winsockError, SocketStage::Connect);
 }
 
-void ClientSocket::failBeforeConnect(int winsockError, const char* callName) {
+void ClientSocket::failBeforeConnect(int winsockError, const char* callName, SocketStage stage) {
     abandonAttempt();
     notify(&SocketEvents::CSDisconnect);
-    throw ESocketError(FailingCallMessage(winsockError, callName));
+    throw ESocketError(described(winsockError, stage, callName));
 }
 
 void ClientSocket::readableNotified() {
@@ -237,7 +240,7 @@ void ClientSocket::readableNotified() {
         // A close that carries an error: the connection is released rather than left counted
         // as up with nothing more to come.
         abandonAttempt();
-        raiseError(ErrorEvent::Disconnect, WinsockErrorFromErrno(error));
+        raiseError(ErrorEvent::Disconnect, WinsockErrorFromErrno(error), SocketStage::Established);
         break;
     case Readable::Nothing:
         break;
@@ -271,7 +274,7 @@ void ClientSocket::writableNotified() {
 
 void ClientSocket::sendText(const Text& bytes) {
     if (phase_ != Phase::Connected) {
-        raiseError(ErrorEvent::Send, winsock::NotConnected);
+        raiseError(ErrorEvent::Send, winsock::NotConnected, SocketStage::Established);
         return;
     }
     if (!unsent_.empty()) {
@@ -341,25 +344,38 @@ Text ClientSocket::receiveText() {
 // A failed send or receive closes the connection, then tells the handlers.
 void ClientSocket::closeWithError(ErrorEvent kind, int winsockError) {
     abandonAttempt();
+    const std::string message = described(winsockError, SocketStage::Established, CallName(kind));
     int errorCode = winsockError;
     if (events_ != nullptr) {
         events_->CSError(kind, errorCode);
         events_->CSDisconnect();
     }
     if (errorCode != 0) {
-        throw ESocketError(FailingCallMessage(errorCode, CallName(kind)));
+        throw ESocketError(message);
     }
 }
 
 // A handler that leaves the code as it is turns the error into an exception.
-void ClientSocket::raiseError(ErrorEvent kind, int winsockError) {
+void ClientSocket::raiseError(ErrorEvent kind, int winsockError, SocketStage stage) {
+    const std::string message = described(winsockError, stage, CallName(kind));
     int errorCode = winsockError;
     if (events_ != nullptr) {
         events_->CSError(kind, errorCode);
     }
     if (errorCode != 0) {
-        throw ESocketError(FailingCallMessage(errorCode, CallName(kind)));
+        throw ESocketError(message);
     }
+}
+
+std::string ClientSocket::described(const std::string& readable, const std::string& technical) {
+    emit errorDescribed(QString::fromStdString(readable));
+    return readable + "\n" + technical;
+}
+
+std::string ClientSocket::described(int winsockError, SocketStage stage, const char* callName) {
+    return described(
+        ReadableSocketError(winsockError, Cp932ToUnicode(host_).text.toStdString(), port_, stage),
+        FailingCallMessage(winsockError, callName));
 }
 
 void ClientSocket::notify(void (SocketEvents::*handler)()) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/SocketLookup.h"
+#include "platform/WinsockErrors.h"
 #include "whois/SocketApi.h"
 
 #include <QObject>
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class QSocketNotifier;
 
@@ -37,6 +39,11 @@ class ClientSocket : public QObject, public ClientSocketApi {
     Text remoteAddress() const override;
     Text receiveText() override;
 
+  signals:
+    // What went wrong, in plain Japanese with the server and port, as each failure is raised;
+    // a failure that ends in an exception carries the same text first in its message.
+    void errorDescribed(const QString& text);
+
   private:
     enum class Phase { Idle, LookingUp, Connecting, Connected };
 
@@ -46,13 +53,16 @@ class ClientSocket : public QObject, public ClientSocketApi {
     void connectTo(std::uint32_t ipv4Address);
     void connected();
     void connectFailed(int winsockError);
-    void failBeforeConnect(int winsockError, const char* callName);
+    void failBeforeConnect(int winsockError, const char* callName, SocketStage stage);
     void readableNotified();
     void writableNotified();
     void peerClosed();
     void flushUnsent();
     void closeWithError(ErrorEvent kind, int winsockError);
-    void raiseError(ErrorEvent kind, int winsockError);
+    void raiseError(ErrorEvent kind, int winsockError, SocketStage stage);
+    // Tells what happened and gives the message of the exception that reports it.
+    std::string described(const std::string& readable, const std::string& technical);
+    std::string described(int winsockError, SocketStage stage, const char* callName);
     void notify(void (SocketEvents::*handler)());
 
     SocketEvents* events_ = nullptr;

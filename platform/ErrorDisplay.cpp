@@ -2,15 +2,15 @@
 
 #include "platform/AppTitle.h"
 #include "platform/Exceptions.h"
+#include "platform/Settings.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace brenmar {
 
 void ShowException(const std::exception& error) {
-    const QString caption = QString::fromStdString(
-        ApplicationTitle(QCoreApplication::applicationFilePath().toStdString()));
+    // Under the product's name as everywhere else, whatever the executable is called.
+    const QString caption = QString::fromUtf8(ProductName);
     const QString text = QString::fromStdString(ErrorDisplayText(error.what()));
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
     box.exec();

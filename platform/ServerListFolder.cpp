@@ -1,7 +1,7 @@
 #include "platform/ServerListFolder.h"
 
 #include "platform/ExecutableFolder.h"
-#include "servers/RegularFile.h"
+#include "platform/ProgramFiles.h"
 
 #include <QStandardPaths>
 
@@ -12,9 +12,9 @@ namespace brenmar {
 
 std::string ServerListFolder() {
     const std::string executableFolder = ExecutableFolder();
-    const bool installed = IsRegularFile(executableFolder + InstalledCopyMarker);
     // The effective user's rights: those with which the file would be written.
-    if (!installed && ::faccessat(AT_FDCWD, executableFolder.c_str(), W_OK, AT_EACCESS) == 0) {
+    if (!FindProgramFiles().installed &&
+        ::faccessat(AT_FDCWD, executableFolder.c_str(), W_OK, AT_EACCESS) == 0) {
         return executableFolder;
     }
     // Never empty on Linux: without XDG_CONFIG_HOME it is .config in the home folder.

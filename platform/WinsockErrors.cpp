@@ -123,4 +123,58 @@ std::string FailingCallMessage(int winsockError, std::string_view callName) {
     return message;
 }
 
+namespace {
+
+// The cause in a few words, for the numbers a user meets; the system's text without its full
+// stop for the rest.
+std::string Reason(int winsockError) {
+    switch (winsockError) {
+    case 10061:
+        return "接続を拒否されました";
+    case 10060:
+        return "時間内に応答がありませんでした";
+    case 10051:
+    case 10065:
+        return "経路がありません";
+    case 10054:
+        return "相手側がリセットしました";
+    case 10053:
+        return "接続が中止されました";
+    case 10058:
+        return "相手側が受信を終えています";
+    case 11002:
+        return "名前の検索が一時的に失敗しました";
+    default:
+        break;
+    }
+    std::string text = WinsockErrorText(winsockError);
+    const std::string stop = "。";
+    if (text.size() >= stop.size() &&
+        text.compare(text.size() - stop.size(), stop.size(), stop) == 0) {
+        text.resize(text.size() - stop.size());
+    }
+    return text;
+}
+
+} // namespace
+
+std::string ReadableSocketError(int winsockError, std::string_view host, int port,
+                                SocketStage stage) {
+    std::string text(host);
+    switch (stage) {
+    case SocketStage::Lookup:
+        if (winsockError == winsock::HostNotFound || winsockError == NoData) {
+            return text + " が見つかりません";
+        }
+        return text + " を調べられません（" + Reason(winsockError) + "）";
+    case SocketStage::Connect:
+        return text + " のポート " + std::to_string(port) + " に接続できません（" +
+               Reason(winsockError) + "）";
+    case SocketStage::Established:
+        break;
+    }
+    return text + " のポート " + std::to_string(port) + " との接続が切れました（" +
+           Reason(winsockError) + "）";
+}
+
 } // namespace brenmar

@@ -26,4 +26,13 @@ std::string WinsockErrorText(int winsockError);
 // <text> (<number>)".
 std::string FailingCallMessage(int winsockError, std::string_view callName);
 
+// How far an attempt had come when it failed.
+enum class SocketStage { Lookup, Connect, Established };
+
+// What happened, in plain Japanese, naming the server as the user gave it and the port:
+// "whois.example が見つかりません", "127.0.5.99 のポート 43 に接続できません（接続を拒否されま
+// した）", "… との接続が切れました（…）".
+std::string ReadableSocketError(int winsockError, std::string_view host, int port,
+                                SocketStage stage);
+
 } // namespace brenmar

@@ -118,6 +118,7 @@ void RdapExchange::stop() {
         return;
     }
     endSilently();
+    window_.replyEnded(ReplyEnd::Stopped);
     window_.setStatusText("中断しました");
 }
 
@@ -218,6 +219,7 @@ void RdapExchange::render(RdapResponse response) {
     auto body = std::make_shared<const std::string>(std::move(response.body));
     // Only an answer that arrived whole is saved: a cut one is not what the server sent.
     rendering_ = response.error.empty() && !body->empty() ? body : nullptr;
+    cutOff_ = !response.error.empty();
     window_.rdapAnswerBegins();
     renderer_.render({response.httpStatus, std::move(body), response.retryAfter, response.error});
 }
@@ -237,7 +239,8 @@ void RdapExchange::answerRendered(const std::string& status, const std::vector<A
         window_.setStatusText(status + " / " + pendingNotice_);
         pendingNotice_.clear();
     }
-    window_.replyEnded();
+    // After the status: the end may start a chain's next query and say so.
+    window_.replyEnded(cutOff_ ? ReplyEnd::Failed : ReplyEnd::Complete);
 }
 
 void RdapExchange::refreshFailed(const std::string& message) {

@@ -109,6 +109,8 @@ class RdapExchange : private RdapTransportEvents,
     // The body being rendered, to be saved once it is shown.
     std::shared_ptr<const std::string> rendering_;
     std::shared_ptr<const std::string> savable_;
+    // The answer being rendered was cut off by an error (a timeout, a lost connection).
+    bool cutOff_ = false;
     bool newestIsRdap_ = false;
     std::vector<AnswerLink> links_;
     // Problems with the bootstrap files already shown, each shown once a run.

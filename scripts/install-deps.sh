@@ -12,7 +12,7 @@ packages=(
     # A screen reader's view of the program: AT-SPI on a D-Bus session of the test's own.
     python3-pyatspi at-spi2-core dbus-daemon
     # Building and checking the Debian package.
-    dpkg-dev file lintian appstream desktop-file-utils
+    dpkg-dev debhelper devscripts ccache man-db file lintian appstream desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

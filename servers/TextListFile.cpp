@@ -81,6 +81,24 @@ std::vector<Text> ReadTextListFile(const std::string& path) {
     return ParseTextList(bytes);
 }
 
+std::optional<std::vector<Text>> ReadKeptTextListFile(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) {
+            return std::vector<Text>{};
+        }
+        return std::nullopt;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    try {
+        return ReadTextListFile(path);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
 void WriteTextListFile(const std::string& path, const std::vector<Text>& lines) {
     ReplaceFileContent(path, FormatTextList(lines));
 }

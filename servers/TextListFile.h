@@ -2,6 +2,7 @@
 
 #include "text/Text.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ Text FormatTextList(const std::vector<Text>& lines);
 // The lines of the whole file at `path`, a native (UTF-8) path.
 // Throws EFOpenError(path) when it cannot be opened for reading, EReadError when reading fails.
 std::vector<Text> ReadTextListFile(const std::string& path);
+
+// The lines of a file the program keeps for the user: none when nothing is there; nullopt when
+// something is there that cannot be read as a file (no permission, a folder, a named pipe, a
+// device), which is then left as it is. Never blocks and never throws.
+std::optional<std::vector<Text>> ReadKeptTextListFile(const std::string& path);
 
 // Makes the lines the whole content of the file at `path` by ReplaceFileContent: on failure
 // (EFCreateError naming the path, or EWriteError) the file keeps its earlier content.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/Text.h"
+#include "whois/ReplyHeader.h"
 
 #include <vector>
 
@@ -20,9 +21,10 @@ class ExchangeWindow {
     // The query line went out: `query` is its bytes without the CR LF. The reply's lines come
     // after this.
     virtual void querySent(const Text& query) = 0;
-    // A reply arrived whole (the server closed, or an RDAP answer came): the window may look
-    // at it, as a chain of referrals does.
-    virtual void replyEnded() {}
+    // The reply to the query sent last has ended, as a whole, stopped by the user or cut off by
+    // an error; its last line is in the pane. The window may then look at it, as a chain of
+    // referrals does, and may start the next query from here.
+    virtual void replyEnded(ReplyEnd how) = 0;
 };
 
 } // namespace brenmar

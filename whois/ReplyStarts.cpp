@@ -27,13 +27,18 @@ void ReplyStarts::unmark(std::size_t line) {
 
 void ReplyStarts::splice(std::size_t first, std::size_t removed, std::size_t inserted) {
     for (std::size_t& line : lines_) {
-        if (line < first || (line == first && inserted > 0)) {
-            continue;
-        }
-        line = line < first + removed ? first + inserted : line - removed + inserted;
+        line = LineAfterSplice(line, first, removed, inserted);
     }
     // Marks of removed lines may now share a line.
     lines_.erase(std::unique(lines_.begin(), lines_.end()), lines_.end());
+}
+
+std::size_t LineAfterSplice(std::size_t line, std::size_t first, std::size_t removed,
+                            std::size_t inserted) {
+    if (line < first || (line == first && inserted > 0)) {
+        return line;
+    }
+    return line < first + removed ? first + inserted : line - removed + inserted;
 }
 
 std::optional<std::size_t> ReplyStarts::newest() const {

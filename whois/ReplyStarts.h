@@ -37,6 +37,11 @@ class ReplyStarts {
     std::vector<std::size_t> lines_;
 };
 
+// Where a mark on `line` goes when lines [first, first + removed) are replaced by `inserted`
+// lines, by the rule of ReplyStarts::splice.
+std::size_t LineAfterSplice(std::size_t line, std::size_t first, std::size_t removed,
+                            std::size_t inserted);
+
 // The index of the line that the next appended line becomes in a pane of `lineCount` lines:
 // the empty line after a final CR LF, or a new line after one that ends open.
 std::size_t LineOfNextAppend(TextView paneText, std::size_t lineCount);

@@ -3,6 +3,7 @@
 #include "text/JisDecode.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brenmar {
@@ -16,6 +17,9 @@ WhoisExchange::WhoisExchange(ExchangeWindow& window, ClientSocketApi& socket)
     : window_(window), socket_(socket) {}
 
 void WhoisExchange::start() {
+    // A query while one runs stops it, its reply kept, instead of being refused: the user asks
+    // what they asked now.
+    Stop();
     chosenQuery_.reset();
     socket_.setHost(window_.serverText());
     socket_.setPort(WhoisPort);
@@ -23,6 +27,7 @@ void WhoisExchange::start() {
 }
 
 void WhoisExchange::start(const Text& host, const Text& query) {
+    Stop();
     chosenQuery_ = query;
     socket_.setHost(host);
     socket_.setPort(WhoisPort);
@@ -34,7 +39,7 @@ void WhoisExchange::Stop() {
         return;
     }
     socket_.abort();
-    endReply();
+    endReply(ReplyEnd::Stopped);
     showStatus("中断しました");
 }
 
@@ -53,6 +58,10 @@ void WhoisExchange::CSConnect() {
     line.append(QueryLineEnd);
     socket_.sendText(line);
     window_.querySent(query);
+    replyRunning_ = true;
+    if (!socket_.attemptRunning()) {
+        endReply(ReplyEnd::Failed); // the line could not go out, and the connection is gone
+    }
     showStatus("Connected " + socket_.remoteAddress());
 }
 
@@ -68,18 +77,15 @@ void WhoisExchange::CSRead() {
 }
 
 void WhoisExchange::CSDisconnect() {
-    endReply();
+    endReply(ReplyEnd::Complete);
     // The status text users have always seen, spelling included.
     showStatus("Disconneted");
-    if (!errorShown_) {
-        window_.replyEnded();
-    }
 }
 
 // Every kind of error reads the same; clearing the code marks it handled. Every error ends the
 // connection.
 void WhoisExchange::CSError(ErrorEvent /*kind*/, int& errorCode) {
-    endReply();
+    endReply(ReplyEnd::Failed);
     showStatus("エラーが発生しました。ErrorCode=" + std::to_string(errorCode));
     errorShown_ = true;
     errorCode = 0;
@@ -91,11 +97,14 @@ void WhoisExchange::showStatus(const std::string& utf8) {
     }
 }
 
-void WhoisExchange::endReply() {
+void WhoisExchange::endReply(ReplyEnd how) {
     readLines_ = {};
     Text rest = receiveBuffer_.takeRest();
     if (!rest.empty()) {
         window_.appendLines({DecodeJisText(rest)});
+    }
+    if (std::exchange(replyRunning_, false)) {
+        window_.replyEnded(how);
     }
 }
 

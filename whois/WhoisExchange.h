@@ -19,7 +19,8 @@ class WhoisExchange : public SocketEvents {
 
     WhoisExchange(ExchangeWindow& window, ClientSocketApi& socket);
 
-    // The start request: host from the server text, port 43, activate.
+    // The start request: a query still running is stopped (as by Stop), then host from the
+    // server text, port 43, activate.
     void start();
     // The same for `host` with `query` as the query line, for a server the program chose.
     void start(const Text& host, const Text& query);
@@ -38,8 +39,9 @@ class WhoisExchange : public SocketEvents {
 
   private:
     void showStatus(const std::string& utf8);
-    // Shows the bytes after the reply's last LF as its last line; the buffer is then empty.
-    void endReply();
+    // Shows the bytes after the reply's last LF as its last line; the buffer is then empty. A
+    // reply under way ends `how`.
+    void endReply(ReplyEnd how);
 
     ExchangeWindow& window_;
     ClientSocketApi& socket_;
@@ -52,6 +54,8 @@ class WhoisExchange : public SocketEvents {
     bool errorShown_ = false;
     // The query line of a start for a chosen server, sent in place of the query box's text.
     std::optional<Text> chosenQuery_;
+    // From the query line's going out until its reply ends.
+    bool replyRunning_ = false;
 };
 
 } // namespace brenmar

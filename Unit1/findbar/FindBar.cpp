@@ -56,7 +56,13 @@ FindBar::FindBar(QWidget* parent)
     note_->setAccessibleName(U("検索の知らせ"));
     close_->setAccessibleName(U("検索バーを閉じる"));
 
+    // The bar never makes the window wider: the note takes what room is left and is cut where
+    // there is none (its whole text is its tooltip, and what a screen reader reads), and the box
+    // keeps room for a host name.
+    box_->setMinimumWidth(box_->fontMetrics().averageCharWidth() * 18);
+    note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* layout = new QHBoxLayout(this);
+    layout_ = layout;
     layout->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(box_, 1);
     layout->addWidget(previous_);
@@ -84,6 +90,10 @@ QString FindBar::text() const {
 
 bool FindBar::matchCase() const {
     return matchCase_->isChecked();
+}
+
+void FindBar::setMatchCase(bool matchCase) {
+    matchCase_->setChecked(matchCase);
 }
 
 void FindBar::start(const QString& text) {
@@ -124,6 +134,9 @@ void FindBar::setWrap(Wrap wrap) {
         note_->setText(U("先頭まで検索したので末尾から続けました"));
         break;
     }
+    note_->setToolTip(note_->text());
+    // The box and the note share the room a note needs; without one the box has it all.
+    layout_->setStretchFactor(note_, wrap == Wrap::None ? 0 : 1);
 }
 
 bool FindBar::handleKey(QObject* target, const QKeyEvent& key, bool act) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 class QCheckBox;
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,8 @@ class FindBar : public QWidget {
 
     QString text() const;
     bool matchCase() const;
+    // The case option as the user left it in an earlier run; raises matchCaseToggled on a change.
+    void setMatchCase(bool matchCase);
     // Shows the bar with `text` (the pane's selection, if any) in the box, all selected, and the
     // focus in the box.
     void start(const QString& text);
@@ -62,6 +65,7 @@ class FindBar : public QWidget {
     QLabel* count_;
     QLabel* note_;
     QToolButton* close_;
+    QHBoxLayout* layout_;
 };
 
 } // namespace brenmar

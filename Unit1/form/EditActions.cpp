@@ -26,7 +26,8 @@ StandardEditActions::StandardEditActions(QWidget* window, const Actions& actions
         {actions_.paste, EditCommand::Paste},
         {actions_.del, EditCommand::Delete},
         {actions_.selectAll, EditCommand::SelectAll},
-        {actions_.undo, EditCommand::Undo}};
+        {actions_.undo, EditCommand::Undo},
+        {actions_.redo, EditCommand::Redo}};
     for (const auto& [action, command] : commands) {
         connect(action, &QAction::triggered, this,
                 [this, action, command] { run(command, action); });
@@ -72,6 +73,7 @@ void StandardEditActions::update() {
     enable(actions_.paste, EditCommand::Paste);
     enable(actions_.selectAll, EditCommand::SelectAll);
     enable(actions_.undo, EditCommand::Undo);
+    enable(actions_.redo, EditCommand::Redo);
 }
 
 void StandardEditActions::run(EditCommand command, QAction* action) {

@@ -13,7 +13,7 @@ class QWidget;
 
 namespace brenmar {
 
-// The six standard edit actions of a window. Each works on the window's focused edit control and
+// The standard edit actions of a window. Each works on the window's focused edit control and
 // is enabled only when that control exists and the action's rule holds; a disabled action lets
 // its shortcut key through to the focused control as an ordinary key. The window owns it and
 // destroys it before its controls.
@@ -27,6 +27,7 @@ class StandardEditActions : public QObject {
         QAction* del;
         QAction* selectAll;
         QAction* undo;
+        QAction* redo;
     };
 
     StandardEditActions(QWidget* window, const Actions& actions);

@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/ErrorDisplay.h"
+#include "platform/Settings.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -9,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStringListModel>
 
 #include <algorithm>
@@ -128,7 +131,24 @@ void QueryRecall::stepNewer() {
     }
 }
 
+// The history goes for good: the user says so first, and only a button named for it does.
+bool QueryRecall::clearConfirmed() {
+    QMessageBox ask(QMessageBox::Question, QString::fromUtf8(ProductName),
+                    QString::fromUtf8("送った検索の履歴 %1 件をすべて消去しますか?")
+                        .arg(history_.entries().size()),
+                    QMessageBox::NoButton, box_.window());
+    QPushButton* erase = ask.addButton(QString::fromUtf8("消去"), QMessageBox::DestructiveRole);
+    QPushButton* keep = ask.addButton(QString::fromUtf8("キャンセル"), QMessageBox::RejectRole);
+    ask.setDefaultButton(keep);
+    ask.setEscapeButton(keep);
+    ask.exec();
+    return ask.clickedButton() == erase;
+}
+
 void QueryRecall::clear() {
+    if (!clearConfirmed()) {
+        return;
+    }
     history_.clear();
     step_.reset();
     historyChanged();

@@ -21,8 +21,8 @@ namespace brenmar {
 
 // The query box's memory of the queries sent: Up and Down step through them as a shell does (the
 // text being typed stays as the newest entry until Enter), a drop-down offers those that start
-// with what is typed, and the box's context menu clears them. Keeping them is the core's
-// (SavedQueryHistory); this only asks it and fills the box.
+// with what is typed, and the box's context menu clears them once the user has said so. Keeping
+// them is the core's (SavedQueryHistory); this only asks it and fills the box.
 class QueryRecall : public QObject {
     Q_OBJECT
   public:
@@ -49,6 +49,7 @@ class QueryRecall : public QObject {
   private:
     void stepOlder();
     void stepNewer();
+    bool clearConfirmed();
     void clear();
     void historyChanged();
     // Shows the entry in the box, and its server in the server box when one was recorded.

@@ -3,17 +3,58 @@
 #include "Unit1/pane/OutputPane.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace brenmar {
 
 ReplyMarks::ReplyMarks(OutputPane& pane, QObject* parent) : QObject(parent), pane_(pane) {
     connect(&pane_, &OutputPane::contentChanged, this,
             [this](const PaneChange& change) { paneChanged(change); });
+    pane_.setLineBands([this](std::size_t line) { return bandAt(line); });
 }
 
-void ReplyMarks::markNextReply() {
-    starts_.mark(LineOfNextAppend(pane_.store().bytes(), pane_.store().lineCount()));
+void ReplyMarks::markNextReply(const ReplyHeader& header) {
+    const std::size_t line = LineOfNextAppend(pane_.store().bytes(), pane_.store().lineCount());
+    starts_.mark(line);
+    // A reply that brought no line gives its place to the next one.
+    headers_[line] = header;
+    arriving_ = line;
+    since_.start();
     offsets_ = markOffsets();
+    pane_.bandChanged(line);
+}
+
+std::optional<QString> ReplyMarks::newestEnded(ReplyEnd how) {
+    if (!arriving_) {
+        return std::nullopt;
+    }
+    const std::size_t line = *std::exchange(arriving_, std::nullopt);
+    const auto header = headers_.find(line);
+    if (header == headers_.end()) {
+        return std::nullopt; // cleared or edited away meanwhile
+    }
+    const PaneStore& store = pane_.store();
+    header->second.end = how;
+    header->second.bytes = line < store.lineCount() ? store.size() - store.lineStart(line) : 0;
+    header->second.took = std::chrono::milliseconds(since_.elapsed());
+    pane_.bandChanged(line);
+    return QString::fromStdString(FormatReplyHeader(header->second));
+}
+
+std::optional<QString> ReplyMarks::bandAt(std::size_t line) const {
+    const auto header = headers_.find(line);
+    if (header == headers_.end()) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(FormatReplyHeader(header->second));
+}
+
+void ReplyMarks::forget() {
+    starts_.clear();
+    headers_.clear();
+    arriving_.reset();
+    undoMarks_.clear();
+    offsets_.clear();
 }
 
 std::vector<std::size_t> ReplyMarks::markOffsets() const {
@@ -29,9 +70,7 @@ std::vector<std::size_t> ReplyMarks::markOffsets() const {
 void ReplyMarks::paneChanged(const PaneChange& change) {
     using Cause = PaneChange::Cause;
     if (change.cause == Cause::Set) {
-        starts_.clear();
-        undoMarks_.clear();
-        offsets_.clear();
+        forget();
         return;
     }
     if (change.cause == Cause::Arrived) {
@@ -40,6 +79,17 @@ void ReplyMarks::paneChanged(const PaneChange& change) {
     }
     const std::vector<std::size_t> before = offsets_;
     starts_.splice(change.firstLine, change.linesRemoved, change.linesInserted);
+    // Later replies win a line that two come to share, as their marks do.
+    std::map<std::size_t, ReplyHeader> moved;
+    for (auto& [line, header] : headers_) {
+        moved[LineAfterSplice(line, change.firstLine, change.linesRemoved, change.linesInserted)] =
+            std::move(header);
+    }
+    headers_ = std::move(moved);
+    if (arriving_) {
+        arriving_ = LineAfterSplice(*arriving_, change.firstLine, change.linesRemoved,
+                                    change.linesInserted);
+    }
     offsets_ = markOffsets();
     const std::size_t end = change.from + change.removed;
     if (change.cause == Cause::Undone) {
@@ -50,8 +100,9 @@ void ReplyMarks::paneChanged(const PaneChange& change) {
         undoMarks_.pop_back();
         const PaneStore& store = pane_.store();
         // The moved marks first, as the undo shifted them, then the lost ones where they were.
-        for (const std::size_t moved : edit.moved) {
-            const std::size_t now = moved >= end ? moved - change.removed + change.inserted : moved;
+        for (const std::size_t shifted : edit.moved) {
+            const std::size_t now =
+                shifted >= end ? shifted - change.removed + change.inserted : shifted;
             if (now < store.size()) {
                 starts_.unmark(store.lineOf(now));
             }

@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScrollBar>
@@ -76,6 +77,8 @@ void NameForScreenReaders(TZirerForm& form) {
     Name(form.CMark, "メーカーのホームページ", MakerWebAddress);
     // The status bar is named by its text, which is announced whenever it changes.
     form.Sb->setAccessibleDescription(U("状態"));
+    // Named by its text too, announced as it changes: the last reply's header or what failed.
+    Name(form.SbDetail, "詳細", "応答の情報、または何が起きたか");
     for (auto* grip : form.Sb->findChildren<QSizeGrip*>()) {
         Name(grip, "サイズ変更");
     }

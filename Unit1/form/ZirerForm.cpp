@@ -3,6 +3,7 @@
 #include "Unit1/findbar/FindInPane.h"
 #include "Unit1/form/EditActions.h"
 #include "Unit1/form/FontCommand.h"
+#include "Unit1/form/PaneFont.h"
 #include "Unit1/form/QueryRecall.h"
 #include "Unit1/form/RdapAnswerLinks.h"
 #include "Unit1/form/ReplyMarks.h"
@@ -10,14 +11,15 @@
 #include "Unit1/form/ServerLinks.h"
 #include "Unit1/pane/OutputPane.h"
 #include "Unit2/AboutForm.h"
+#include "choices/UserChoicesFile.h"
 #include "dispatch/QueryDispatch.h"
 #include "platform/BitmapLoader.h"
 #include "platform/ClientSocket.h"
 #include "platform/Cp932.h"
 #include "platform/ErrorDisplay.h"
-#include "platform/ExecutableFolder.h"
 #include "platform/LogoImage.h"
 #include "platform/OpenUrl.h"
+#include "platform/ProgramFiles.h"
 #include "platform/RdapParts.h"
 #include "platform/ServerListFolder.h"
 #include "platform/Settings.h"
@@ -28,11 +30,17 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTime>
+#include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <optional>
 
@@ -76,10 +84,11 @@ TZirerForm::TZirerForm(QWidget* parent)
       rdap_(new RdapParts(*this, UserRdapFolder(), ShippedRdapFolder(),
                           QUrl(QStringLiteral("https://data.iana.org/rdap/")), {}, this)),
       dispatch_(new QueryDispatch(static_cast<RdapWindow&>(*this), exchange_, rdap_->exchange(),
-                                  serverItems_, ExecutableFolder() + "autoquery")) {
+                                  serverItems_, FindProgramFiles().shipped + "autoquery")) {
     buildLayout();
+    loadChoices();
     SD = new SaveDialog(this);
-    FD = new FontDialog(Info->font(), this);
+    FD = new FontDialog(paneFont_, this);
     // The exchange's receive buffer starts empty with it; then the two files beside the program.
     loadServerList();
     loadLogo();
@@ -90,8 +99,7 @@ TZirerForm::~TZirerForm() = default;
 
 void TZirerForm::loadServerList() {
     korvanePath_ = ServerListFolder() + KorvaneListFileName;
-    serverItems_ =
-        ServerListItems(LoadServerList(korvanePath_, ExecutableFolder() + BrenmarListFileName));
+    serverItems_ = ServerListItems(LoadServerList(korvanePath_, StarterListPath()));
     QStringList decoded;
     for (const Text& entry : serverItems_.entries()) {
         decoded << Cp932ToUnicode(entry).text;
@@ -114,7 +122,7 @@ void TZirerForm::showServerListChange(const ServerListChange& change) {
 }
 
 void TZirerForm::loadLogo() {
-    const std::string path = ExecutableFolder() + "mark.bmp";
+    const std::string path = LogoPath();
     if (IsRegularFile(path)) {
         CMark->setPicture(LoadBitmapFile(path));
     }
@@ -125,6 +133,51 @@ void TZirerForm::loadQueryHistory() {
         *InputData, ServerListFolder() + QueryHistoryFileName, [this] { StartQuery(); },
         [this](const Text& server) { ServerList->setEditText(Cp932ToUnicode(server).text); });
     InputDataRecall->setObjectName(QStringLiteral("InputDataRecall"));
+}
+
+void TZirerForm::loadChoices() {
+    choicesPath_ = ServerListFolder() + UserChoicesFileName;
+    choices_ = ReadUserChoicesFile(choicesPath_);
+    paneFont_ = KeptPaneFont(choices_.paneFont);
+    Info->setFont(Zoomed(paneFont_, choices_.zoomPercent));
+    if (choices_.server) {
+        ServerList->setEditText(Cp932ToUnicode(*choices_.server).text);
+    }
+    FindBar1->setMatchCase(choices_.findMatchCase);
+    if (choices_.window) {
+        placeWindow(*choices_.window);
+    }
+}
+
+void TZirerForm::placeWindow(const WindowPlace& place) {
+    const QRect frame(place.x, place.y, place.width, place.height);
+    // A place on a screen that is no longer there is not taken: the window opens centred.
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    resize(QSize(place.width, place.height).boundedTo(available.size()));
+    if (available.intersects(frame)) {
+        move(place.x, place.y);
+    } else {
+        move(available.center() - rect().center());
+    }
+    if (place.maximised) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void TZirerForm::keepChoices() {
+    const bool maximised = isMaximized();
+    const QRect normal = maximised ? normalGeometry() : QRect(pos(), size());
+    choices_.window =
+        WindowPlace{normal.x(), normal.y(), normal.width(), normal.height(), maximised};
+    choices_.findMatchCase = FindBar1->matchCase();
+    WriteUserChoicesFile(choicesPath_, choices_);
 }
 
 void TZirerForm::VerInfoExecute(QObject* /*Sender*/) {
@@ -139,6 +192,7 @@ void TZirerForm::closeEvent(QCloseEvent* event) {
     // The program ends at once: a reply still arriving adds nothing more.
     CS->setEvents(nullptr);
     rdap_->exchange().drop();
+    keepChoices();
     event->accept();
 }
 
@@ -153,6 +207,8 @@ void TZirerForm::InputDataKeyPress(QObject* /*Sender*/, char& Key) {
 
 void TZirerForm::StartQuery() {
     InputDataRecall->queryStarted();
+    showDetail({});
+    askedServer_ = serverText();
     dispatch_->start();
 }
 
@@ -169,23 +225,35 @@ void TZirerForm::SaveFileAsExecute(QObject* /*Sender*/) {
     // The RDAP answer is offered while it is the one shown, and the body offered is written
     // even if another query starts while the dialog is open.
     const std::shared_ptr<const std::string> answer = rdap_->exchange().answerToSave();
-    if (SD->execute(answer != nullptr)) {
-        if (SD->rdapJsonChosen()) {
-            WriteWholeFile(SD->fileName(), *answer);
-        } else {
-            WriteWholeFile(SD->fileName(), Info->bytes());
-        }
+    if (!SD->execute(ProposedSaveName(InputData->text()), answer != nullptr)) {
+        return;
+    }
+    switch (SD->kind()) {
+    case SaveDialog::Kind::RdapJson:
+        WriteWholeFile(SD->fileName(), *answer);
+        break;
+    case SaveDialog::Kind::PaneUtf8:
+        WriteWholeFile(SD->fileName(), PaneTextAsUtf8(Info->store()));
+        break;
+    case SaveDialog::Kind::PaneBytes:
+        WriteWholeFile(SD->fileName(), Info->bytes());
+        break;
     }
 }
 
 void TZirerForm::F1Click(QObject* /*Sender*/) {
     if (FD->execute()) {
-        Info->setFont(FD->font());
+        paneFont_ = FD->font();
+        choices_.paneFont = DescribePaneFont(paneFont_);
+        Info->setFont(Zoomed(paneFont_, choices_.zoomPercent));
     }
 }
 
 void TZirerForm::ToolButton13Click(QObject* /*Sender*/) {
-    Info->setText({});
+    // One step to undo, so that Ctrl+Z gives the whole pane back byte for byte; where the
+    // replies began is forgotten.
+    Info->clearUndoably();
+    replyMarks_->forget();
     // An answer still arriving is shown when it comes; one shown already is gone with the text.
     if (!rdap_->exchange().running()) {
         rdap_->exchange().drop();
@@ -253,6 +321,28 @@ void TZirerForm::Find1Execute(QObject* /*Sender*/) {
     find_->open();
 }
 
+void TZirerForm::FocusQuery1Execute(QObject* /*Sender*/) {
+    InputData->setFocus(Qt::ShortcutFocusReason);
+    InputData->selectAll();
+}
+
+void TZirerForm::ZoomIn1Execute(QObject* /*Sender*/) {
+    setPaneZoom(ZoomedIn(choices_.zoomPercent));
+}
+
+void TZirerForm::ZoomOut1Execute(QObject* /*Sender*/) {
+    setPaneZoom(ZoomedOut(choices_.zoomPercent));
+}
+
+void TZirerForm::ZoomReset1Execute(QObject* /*Sender*/) {
+    setPaneZoom(100);
+}
+
+void TZirerForm::setPaneZoom(int percent) {
+    choices_.zoomPercent = percent;
+    Info->setFont(Zoomed(paneFont_, percent));
+}
+
 void TZirerForm::moveToReply(std::optional<std::size_t> line) {
     if (!line || *line >= static_cast<std::size_t>(Info->lineCount())) {
         return;
@@ -307,30 +397,69 @@ void TZirerForm::appendLines(const std::vector<Text>& lines) {
 }
 
 void TZirerForm::querySent(const Text& query) {
-    replyMarks_->markNextReply();
-    if (const std::string* reason = dispatch_->hopReason()) {
-        // The reply's first line says where it was asked and why.
-        Info->appendLines({*reason});
-    }
+    choices_.server = askedServer_;
+    // The server as the box named it, or for 自動 the one each hop asked, and, for a whois
+    // server, the address and port reached.
+    const Text address = CS->remoteAddress();
+    const std::string* reason = dispatch_->hopReason();
+    ReplyHeader header;
+    header.server =
+        Cp932ToUnicode(reason ? dispatch_->answeredBy() : askedServer_).text.toStdString();
+    header.reachedAt =
+        address.empty() ? std::string() : address + ":" + std::to_string(WhoisExchange::WhoisPort);
+    header.query = Cp932ToUnicode(query).text.toStdString();
+    header.sentAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
+    // Where 自動 asked and why is the band's to say, not a line of the reply's.
+    header.reason = reason ? *reason : std::string();
+    // The reply is read from its start: its first line at the view's top as it arrives.
+    Info->holdNextLineAtTop();
+    replyMarks_->markNextReply(header);
     // A later hop of 自動 asks in its server's syntax: the history keeps what the user typed,
     // with 自動 as its server.
     if (dispatch_->firstHop()) {
-        InputDataRecall->recordSent(dispatch_->hopReason() ? queryText() : query, serverText());
+        InputDataRecall->recordSent(reason ? queryText() : query, askedServer_);
     }
 }
 
-void TZirerForm::replyEnded() {
+void TZirerForm::replyEnded(ReplyEnd how) {
+    if (const std::optional<QString> header = replyMarks_->newestEnded(how)) {
+        showDetail(*header);
+    }
+    // Only a reply that came whole is read for where a chain of 自動 goes next.
+    if (how != ReplyEnd::Complete) {
+        return;
+    }
     const std::size_t start = replyMarks_->starts().newest().value_or(0);
     const TextView pane = Info->bytes();
     const std::size_t from =
         start < Info->store().lineCount() ? Info->store().lineStart(start) : pane.size();
-    dispatch_->replyEnded(pane.substr(from));
+    // Once the exchange has said how its reply ended: the chain's next step speaks after it.
+    QTimer::singleShot(0, this,
+                       [this, reply = Text(pane.substr(from))] { dispatch_->replyEnded(reply); });
+}
+
+void TZirerForm::showDetail(const QString& text) {
+    detail_ = text;
+    fitDetail();
+    SbDetail->setToolTip(text);
+    // Named by its text, so that a screen reader hears each new one as it does the status.
+    SbDetail->setAccessibleName(text.isEmpty() ? QString::fromUtf8("詳細") : text);
+}
+
+// The detail takes at most half the bar, cut short with "…", so that the status text beside it
+// stays in view and the window never widens for it; its tooltip has it whole.
+void TZirerForm::fitDetail() {
+    SbDetail->setText(SbDetail->fontMetrics().elidedText(detail_, Qt::ElideRight,
+                                                         std::max(0, Sb->width() / 2 - 8)));
 }
 
 bool TZirerForm::event(QEvent* event) {
     // The status bar shows the exchange's texts only, never the hints of menus and buttons.
     if (event->type() == QEvent::StatusTip) {
         return true;
+    }
+    if (event->type() == QEvent::Resize) {
+        fitDetail();
     }
     return QMainWindow::event(event);
 }
@@ -345,6 +474,23 @@ bool TZirerForm::eventFilter(QObject* watched, QEvent* event) {
             return key == 0;
         }
         return false;
+    }
+    // Ctrl with the wheel over the pane zooms, a step a notch, instead of scrolling.
+    if (watched == Info->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if ((wheel->modifiers() & Qt::ControlModifier) != 0) {
+            zoomWheel_ += wheel->angleDelta().y();
+            for (; zoomWheel_ >= QWheelEvent::DefaultDeltasPerStep;
+                 zoomWheel_ -= QWheelEvent::DefaultDeltasPerStep) {
+                GuardEvent([this] { ZoomIn1Execute(Info); });
+            }
+            for (; zoomWheel_ <= -QWheelEvent::DefaultDeltasPerStep;
+                 zoomWheel_ += QWheelEvent::DefaultDeltasPerStep) {
+                GuardEvent([this] { ZoomOut1Execute(Info); });
+            }
+            return true;
+        }
+        zoomWheel_ = 0;
     }
     // Alt+Up and Alt+Down in the server box drop its list down and up, as in every combo box,
     // instead of moving between replies.

@@ -2,12 +2,14 @@
 
 #include "Unit1/pane/PaneLink.h"
 #include "Unit1/widgets/ActionList.h"
+#include "choices/UserChoices.h"
 #include "rdap/RdapWindow.h"
 #include "servers/ServerList.h"
 #include "whois/Referral.h"
 #include "whois/SocketApi.h"
 #include "whois/WhoisExchange.h"
 
+#include <QFont>
 #include <QMainWindow>
 
 #include <cstddef>
@@ -17,6 +19,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QShortcut;
@@ -48,15 +51,16 @@ class TZirerForm : public QMainWindow, private RdapWindow {
     Q_OBJECT
   public:
     // Builds the layout, then fills the server box's list from the user's "Korvane.LST" or else
-    // "Brenmar.LST" beside the executable, and replaces the logo by "mark.bmp" beside the
-    // executable, each when that file is there. Throws the platform's error when a file is there
-    // but cannot be read.
+    // the starter list "Brenmar.LST", and replaces the logo by "mark.bmp" (`ProgramFiles` says
+    // where each is), each when that file is there. Throws the platform's error when a file is
+    // there but cannot be read.
     explicit TZirerForm(QWidget* parent = nullptr);
     ~TZirerForm() override;
 
     // The components of the layout.
     QMenu* File1;
     QMenu* Edit1;
+    QMenu* Server1;
     QMenu* Help1;
     ImageList* ALIL;
     ActionList* AL;
@@ -66,6 +70,14 @@ class TZirerForm : public QMainWindow, private RdapWindow {
     QAction* EditPaste1;
     QAction* EditSelectAll1;
     QAction* EditUndo1;
+    QAction* EditRedo1;
+    QAction* Clear1;
+    QAction* ZoomIn1;
+    QAction* ZoomOut1;
+    QAction* ZoomReset1;
+    QAction* FocusQuery1;
+    QAction* AddServer1;
+    QAction* DeleteServer1;
     QAction* VerInfo;
     QAction* Exit;
     QAction* SaveFileAs;
@@ -78,9 +90,12 @@ class TZirerForm : public QMainWindow, private RdapWindow {
     QAction* F1;
     QAction* N3;
     QAction* N4;
+    QAction* N5;
     OutputPane* Info;
     FindBar* FindBar1;
     QStatusBar* Sb;
+    // Beside the status text: what went wrong, in plain words with the server and port.
+    QLabel* SbDetail;
     ControlBar* ControlBar1;
     QToolBar* ToolBar1;
     QComboBox* ServerList;
@@ -97,6 +112,7 @@ class TZirerForm : public QMainWindow, private RdapWindow {
     QToolBar* ToolBar3;
     QToolButton* ToolButton8;
     QToolButton* ToolButton9;
+    QToolButton* ToolButton14;
     QToolButton* ToolButton10;
     QToolBar* InputDataBand;
     QLineEdit* InputData;
@@ -140,6 +156,13 @@ class TZirerForm : public QMainWindow, private RdapWindow {
     void NextReply1Execute(QObject* Sender);
     // Ctrl+F: the find bar under the pane, with the pane's selection as the text to find.
     void Find1Execute(QObject* Sender);
+    // Ctrl+L, F6 and Alt+D: the focus to the query box, its text selected.
+    void FocusQuery1Execute(QObject* Sender);
+    // Ctrl++, Ctrl+- and Ctrl+0, and Ctrl with the wheel over the pane: the pane's font a step
+    // larger or smaller, or at its own size again.
+    void ZoomIn1Execute(QObject* Sender);
+    void ZoomOut1Execute(QObject* Sender);
+    void ZoomReset1Execute(QObject* Sender);
 
   protected:
     bool event(QEvent* event) override;
@@ -175,6 +198,12 @@ class TZirerForm : public QMainWindow, private RdapWindow {
     void showServerListChange(const ServerListChange& change);
     void loadLogo();
     void loadQueryHistory();
+    // The choices of the last run: the pane's font and zoom, the window's place, the server and
+    // the find's case option. They are kept when the window closes.
+    void loadChoices();
+    void keepChoices();
+    void placeWindow(const WindowPlace& place);
+    void setPaneZoom(int percent);
     void moveToReply(std::optional<std::size_t> line);
     // Asks `server`, or says in the status bar why not.
     void followReferral(const Referral& server);
@@ -188,7 +217,10 @@ class TZirerForm : public QMainWindow, private RdapWindow {
     void setStatusText(const std::string& utf8) override;
     void appendLines(const std::vector<Text>& lines) override;
     void querySent(const Text& query) override;
-    void replyEnded() override;
+    void replyEnded(ReplyEnd how) override;
+    // What the detail field beside the status says; a screen reader hears it as its name.
+    void showDetail(const QString& text);
+    void fitDetail();
 
     // Escape while the window is active; a menu or dialog that is open takes its own Escape.
     QShortcut* stopKey_ = nullptr;
@@ -207,6 +239,16 @@ class TZirerForm : public QMainWindow, private RdapWindow {
     std::unique_ptr<FindInPane> find_;
     // Where each reply in the pane began.
     std::unique_ptr<ReplyMarks> replyMarks_;
+    std::string choicesPath_;
+    UserChoices choices_;
+    // The pane's font before zoom: the one chosen, or the default.
+    QFont paneFont_;
+    // What the wheel turned with Ctrl by less than a notch.
+    int zoomWheel_ = 0;
+    // The detail beside the status, whole.
+    QString detail_;
+    // The server box's text when the newest query started.
+    Text askedServer_;
 };
 
 // The main window of the running program, set by the start-up.

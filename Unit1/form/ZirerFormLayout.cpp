@@ -5,6 +5,7 @@
 #include "Unit1/findbar/FindBar.h"
 #include "Unit1/findbar/FindInPane.h"
 #include "Unit1/form/EditActions.h"
+#include "Unit1/form/PaneFont.h"
 #include "Unit1/form/RdapAnswerLinks.h"
 #include "Unit1/form/ReplyMarks.h"
 #include "Unit1/form/ScreenReaderNames.h"
@@ -27,6 +28,7 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -37,6 +39,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace brenmar {
 namespace {
@@ -126,39 +130,102 @@ const TZirerForm::FormCommand TZirerForm::Commands[] = {
      {"EditPaste1", "編集", "貼り付け(&P)", "貼り付け", 3, QKeySequence(Qt::CTRL | Qt::Key_V)},
      nullptr},
     {&TZirerForm::EditSelectAll1,
-     {"EditSelectAll1", "編集", "すべてを選択(&A)", nullptr, -1, QKeySequence()},
+     {"EditSelectAll1", "編集", "すべてを選択(&A)", nullptr, -1,
+      QKeySequence(Qt::CTRL | Qt::Key_A)},
      nullptr},
+    // The menu shows the key everyone knows; Alt+Backspace undoes as ever.
     {&TZirerForm::EditUndo1,
-     {"EditUndo1", "編集", "元に戻す(&U)", nullptr, 4, QKeySequence(Qt::ALT | Qt::Key_Backspace)},
+     {"EditUndo1",
+      "編集",
+      "元に戻す(&U)",
+      nullptr,
+      4,
+      QKeySequence(Qt::CTRL | Qt::Key_Z),
+      {QKeySequence(Qt::ALT | Qt::Key_Backspace)}},
+     nullptr},
+    {&TZirerForm::EditRedo1,
+     {"EditRedo1",
+      "編集",
+      "やり直し(&R)",
+      nullptr,
+      -1,
+      QKeySequence(Qt::CTRL | Qt::Key_Y),
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}},
      nullptr},
     {&TZirerForm::VerInfo,
-     {"VerInfo", "ヘルプ", "バージョン情報", nullptr, -1, QKeySequence()},
+     {"VerInfo", "ヘルプ", "バージョン情報(&A)", nullptr, -1, QKeySequence()},
      &TZirerForm::VerInfoExecute},
     {&TZirerForm::Exit,
-     {"Exit", "ファイル", "終了(&X)", nullptr, -1, QKeySequence()},
+     {"Exit", "ファイル", "終了(&X)", nullptr, -1, QKeySequence(Qt::CTRL | Qt::Key_Q)},
      &TZirerForm::ExitExecute},
     {&TZirerForm::SaveFileAs,
-     {"SaveFileAs", "ファイル", "名前をつけて保存(&A)", nullptr, -1, QKeySequence()},
+     {"SaveFileAs", "ファイル", "名前をつけて保存(&A)", nullptr, -1,
+      QKeySequence(Qt::CTRL | Qt::Key_S)},
      &TZirerForm::SaveFileAsExecute},
     {&TZirerForm::FollowReferral1,
-     {"FollowReferral1", "編集", "照会先に問い合わせる", nullptr, -1,
+     {"FollowReferral1", "編集", "照会先に問い合わせる(&J)", nullptr, -1,
       QKeySequence(Qt::CTRL | Qt::Key_J)},
      &TZirerForm::FollowReferral1Execute},
     {&TZirerForm::PreviousReply1,
-     {"PreviousReply1", "編集", "前の応答", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Up)},
+     {"PreviousReply1", "編集", "前の応答(&B)", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Up)},
      &TZirerForm::PreviousReply1Execute},
     {&TZirerForm::NextReply1,
-     {"NextReply1", "編集", "次の応答", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Down)},
+     {"NextReply1", "編集", "次の応答(&N)", nullptr, -1, QKeySequence(Qt::ALT | Qt::Key_Down)},
      &TZirerForm::NextReply1Execute},
     {&TZirerForm::Find1,
      {"Find1", "編集", "検索(&F)...", nullptr, -1, QKeySequence(Qt::CTRL | Qt::Key_F)},
      &TZirerForm::Find1Execute},
+    {&TZirerForm::Clear1,
+     {"Clear1", "編集", "クリア(&L)", nullptr, 8, QKeySequence()},
+     &TZirerForm::ToolButton13Click},
+    // Ctrl++ as typed on a US keyboard (Shift and "=") and on a Japanese one (";"), and on the
+    // keypad.
+    {&TZirerForm::ZoomIn1,
+     {"ZoomIn1",
+      "編集",
+      "拡大(&I)",
+      nullptr,
+      -1,
+      QKeySequence(Qt::CTRL | Qt::Key_Plus),
+      {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Semicolon),
+       QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)}},
+     &TZirerForm::ZoomIn1Execute},
+    {&TZirerForm::ZoomOut1,
+     {"ZoomOut1",
+      "編集",
+      "縮小(&M)",
+      nullptr,
+      -1,
+      QKeySequence(Qt::CTRL | Qt::Key_Minus),
+      {QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)}},
+     &TZirerForm::ZoomOut1Execute},
+    {&TZirerForm::ZoomReset1,
+     {"ZoomReset1", "編集", "元の大きさ(&Z)", nullptr, -1, QKeySequence(Qt::CTRL | Qt::Key_0)},
+     &TZirerForm::ZoomReset1Execute},
+    // Out of the pane, where the focus starts, to the query box: the keys of a browser's
+    // address bar.
+    {&TZirerForm::FocusQuery1,
+     {"FocusQuery1",
+      "編集",
+      "検索データへ移動(&G)",
+      nullptr,
+      -1,
+      QKeySequence(Qt::CTRL | Qt::Key_L),
+      {QKeySequence(Qt::Key_F6), QKeySequence(Qt::ALT | Qt::Key_D)}},
+     &TZirerForm::FocusQuery1Execute},
+    {&TZirerForm::AddServer1,
+     {"AddServer1", "サーバー", "サーバー追加(&A)", nullptr, 6, QKeySequence()},
+     &TZirerForm::ToolButton1Click},
+    {&TZirerForm::DeleteServer1,
+     {"DeleteServer1", "サーバー", "サーバー削除(&D)", nullptr, 2, QKeySequence()},
+     &TZirerForm::ToolButton2Click},
     {&TZirerForm::F1,
-     {"F1", nullptr, "フォント変更(&F)", nullptr, -1, QKeySequence()},
+     {"F1", nullptr, "フォント変更(&O)...", nullptr, -1, QKeySequence()},
      &TZirerForm::F1Click},
 };
 
-// The menus' items from the top: a command by its name, or a separator and its component.
+// The menus' items from the top: a command by its name, or a separator and its component. Every
+// command is in one, with its keys; no two items of a menu share a letter.
 const TZirerForm::FormMenu TZirerForm::Menus[] = {
     {&TZirerForm::File1,
      "File1",
@@ -167,19 +234,28 @@ const TZirerForm::FormMenu TZirerForm::Menus[] = {
     {&TZirerForm::Edit1,
      "Edit1",
      "編集(&E)",
-     {{"EditCut1"},
+     {{"EditUndo1"},
+      {"EditRedo1"},
+      {"N5", &TZirerForm::N5},
+      {"EditCut1"},
       {"EditCopy1"},
       {"EditPaste1"},
       {"EditDelete1"},
       {"EditSelectAll1"},
+      {"Clear1"},
       {"N2", &TZirerForm::N2},
       {"F1"},
+      {"ZoomIn1"},
+      {"ZoomOut1"},
+      {"ZoomReset1"},
       {"N3", &TZirerForm::N3},
       {"FollowReferral1"},
       {"PreviousReply1"},
       {"NextReply1"},
       {"N4", &TZirerForm::N4},
-      {"Find1"}}},
+      {"Find1"},
+      {"FocusQuery1"}}},
+    {&TZirerForm::Server1, "Server1", "サーバー(&S)", {{"AddServer1"}, {"DeleteServer1"}}},
     {&TZirerForm::Help1, "Help1", "ヘルプ(&H)", {{"VerInfo"}}},
 };
 
@@ -226,14 +302,32 @@ void TZirerForm::buildLayout() {
     FindBar1->hide();
     column->addWidget(FindBar1);
     setCentralWidget(client);
+    // Every menu button shows, measured in the window's font: the server box beside them gives
+    // up room first.
+    ToolBar3->ensurePolished();
+    for (QToolButton* button : {ToolButton8, ToolButton9, ToolButton14, ToolButton10}) {
+        button->ensurePolished();
+    }
+    ToolBar3->setMinimumWidth(std::max(200, ToolBar3->sizeHint().width()));
+    // The server band keeps its two buttons and the box its least width; the rest is the box's.
+    ToolBar1->ensurePolished();
+    ServerList->ensurePolished();
+    ToolBar1->setMinimumWidth(ToolBar1->sizeHint().width() -
+                              std::max(ServerList->sizeHint().width(), ServerList->minimumWidth()) +
+                              ServerList->minimumWidth());
 
     Sb = new QStatusBar;
     Sb->setObjectName(QStringLiteral("Sb"));
     Sb->setSizeGripEnabled(true);
     Sb->setFont(QToolTip::font());
+    SbDetail = new QLabel;
+    SbDetail->setObjectName(QStringLiteral("SbDetail"));
+    SbDetail->setTextFormat(Qt::PlainText);
+    Sb->addPermanentWidget(SbDetail);
     setStatusBar(Sb);
 
     CS->setObjectName(QStringLiteral("CS"));
+    connect(CS, &ClientSocket::errorDescribed, this, &TZirerForm::showDetail);
 
     resize(ClientSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -246,7 +340,7 @@ void TZirerForm::buildLayout() {
 
     editActions_ = std::make_unique<StandardEditActions>(
         this, StandardEditActions::Actions{EditCut1, EditCopy1, EditPaste1, EditDelete1,
-                                           EditSelectAll1, EditUndo1});
+                                           EditSelectAll1, EditUndo1, EditRedo1});
     NameForScreenReaders(*this);
     bindHandlers();
 }
@@ -274,7 +368,7 @@ void TZirerForm::buildActions() {
 }
 
 void TZirerForm::buildMenus() {
-    // The three menus are not on a menu bar: they drop down from the buttons of ToolBar3.
+    // The menus are not on a menu bar: they drop down from the buttons of ToolBar3.
     for (const FormMenu& layout : Menus) {
         auto* menu = new QMenu(U(layout.title), this);
         menu->setObjectName(U(layout.name));
@@ -298,22 +392,30 @@ void TZirerForm::buildControlBar() {
     ToolBar3 = MakeBand("ToolBar3", 200);
     ToolButton8 = MakeMenuButton(ToolBar3, "ToolButton8", File1);
     ToolButton9 = MakeMenuButton(ToolBar3, "ToolButton9", Edit1);
+    ToolButton14 = MakeMenuButton(ToolBar3, "ToolButton14", Server1);
     ToolButton10 = MakeMenuButton(ToolBar3, "ToolButton10", Help1);
     ToolBar3->addWidget(ToolButton8);
     ToolBar3->addWidget(ToolButton9);
+    ToolBar3->addWidget(ToolButton14);
     ToolBar3->addWidget(ToolButton10);
-    // Menu buttons without the arrow of a drop-down button.
-    ToolBar3->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    // Menu buttons without the arrow of a drop-down button, close together as on a menu bar, so
+    // that all four stand beside the server box at the designed width.
+    ToolBar3->setStyleSheet(QStringLiteral("QToolButton { padding-left: 1px; padding-right: 1px; }"
+                                           " QToolButton::menu-indicator { image: none; }"));
 
-    ToolBar1 = MakeBand("ToolBar1", 186);
+    ToolBar1 = MakeBand("ToolBar1", 0);
     ServerList = new QComboBox;
     ServerList->setObjectName(QStringLiteral("ServerList"));
     ServerList->setEditable(true);
     // Enter in the server box neither adds to the list nor starts a query.
     ServerList->setInsertPolicy(QComboBox::NoInsert);
-    ServerList->setFixedWidth(129);
-    // The box has a fixed width and its entries one height: measuring every entry's text, which
-    // for a list file of megabytes holds the window up for minutes, is never needed.
+    // The box shows a host name at the designed window size and takes the row's room beyond it,
+    // so that a long host name or an RDAP URL shows whole in a wide window.
+    ServerList->setMinimumWidth(82);
+    ServerList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The box's width follows the window and its entries have one height: measuring every
+    // entry's text, which for a list file of megabytes holds the window up for minutes, is
+    // never needed.
     ServerList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     static_cast<QListView*>(ServerList->view())->setUniformItemSizes(true);
     KeepDropDownAsWideAsEntries(*ServerList);
@@ -331,6 +433,7 @@ void TZirerForm::buildControlBar() {
     InputData = new QLineEdit;
     InputData->setObjectName(QStringLiteral("InputData"));
     InputData->setToolTip(U("検索データ"));
+    InputData->setPlaceholderText(U("検索データ (Ctrl+L)"));
     MakeOneLineEdit(*InputData);
     InputData->setFixedWidth(258);
     InputDataBand->addWidget(InputData);
@@ -384,6 +487,7 @@ void TZirerForm::bindHandlers() {
     stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stopKey_, &QShortcut::activated, this, Guarded([this] { StopQueryExecute(stopKey_); }));
     InputData->installEventFilter(this);
+    Info->viewport()->installEventFilter(this);
     ServerList->installEventFilter(this);
     ServerList->lineEdit()->installEventFilter(this);
     for (QToolButton* button : {ToolButton4, ToolButton5, ToolButton6, ToolButton7}) {

@@ -113,6 +113,10 @@ QString OutputPane::selectedText() const {
     return SelectedTextOf(store_, caret_);
 }
 
+void OutputPane::clearUndoably() {
+    edits_.clear();
+}
+
 void OutputPane::run(EditCommand command, const QString& typed) {
     switch (command) {
     case EditCommand::Undo:
@@ -203,6 +207,52 @@ OutputPane::Position OutputPane::positionAt(const QPoint& viewportPoint) const {
     return caret_.positionOf(caret_.offsetOf(scroll_.placeAt(viewportPoint)));
 }
 
+void OutputPane::setLineBands(PaneBandFinder finder) {
+    bandText_ = finder;
+    layout_.setBandFinder(std::move(finder));
+    updateScrollRange();
+    viewport()->update();
+}
+
+void OutputPane::bandChanged(std::size_t line) {
+    if (line < store_.lineCount()) {
+        layout_.forgetLine(line);
+    }
+    updateScrollRange();
+    viewport()->update();
+}
+
+void OutputPane::holdNextLineAtTop() {
+    const std::size_t size = store_.size();
+    // Only the last two bytes, so that the gap stays where the reply goes on.
+    const bool endsOpen = size > 0 && (size < 2 || store_.bytesAt(size - 2, 2) != "\r\n");
+    const std::size_t line = endsOpen ? store_.lineCount() : store_.lineCount() - 1;
+    setSelection(store_.size(), store_.size());
+    held_ = HeldLine{line, store_.size(), std::nullopt};
+    keepHeldLine();
+}
+
+void OutputPane::keepHeldLine() {
+    if (!held_) {
+        return;
+    }
+    if (hasSelection() || caret_.offset() != held_->caret ||
+        (held_->top && scroll_.top().line != *held_->top)) {
+        held_.reset(); // the user moved: their place holds
+        return;
+    }
+    if (held_->line < store_.lineCount()) {
+        const std::size_t start = store_.lineStart(held_->line);
+        if (caret_.offset() != start) {
+            setSelection(start, start);
+            held_->caret = start;
+        }
+        updateScrollRange();
+        scrollTo({held_->line, 0});
+    }
+    held_->top = scroll_.top().line;
+}
+
 void OutputPane::setLinkFinder(PaneLinkFinder finder, const QString& followText) {
     layout_.setLinkFinder(std::move(finder));
     linkFollowText_ = followText;
@@ -277,7 +327,10 @@ void OutputPane::refresh() {
     refreshTimer_.stop();
     lastRefresh_.start();
     updateScrollRange();
-    if (scroll_.takeFollowing()) {
+    if (held_) {
+        scroll_.takeFollowing();
+        keepHeldLine();
+    } else if (scroll_.takeFollowing()) {
         ensureCaretVisible();
     }
     viewport()->update();
@@ -312,6 +365,10 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
         }
         const PaneLayout::Line& view = layout_.line(line);
         const int at = static_cast<int>(line);
+        if (view.band > 0 && bandText_) {
+            paintBand(painter, QRect(0, top, viewport()->width(), view.band),
+                      bandText_(line).value_or(QString()));
+        }
         const QPointF origin(Margin, top);
         // The find's matches in the rows on screen lie under the text as one area, so that the
         // selection (the current match) shows over them.
@@ -350,6 +407,20 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
         }
         return true;
     });
+}
+
+// A band stands apart from the text: the tooltip's colours, a rule above it, its text cut short
+// rather than wrapped.
+void OutputPane::paintBand(QPainter& painter, const QRect& band, const QString& text) const {
+    painter.save();
+    painter.fillRect(band.adjusted(0, 1, 0, -1), palette().toolTipBase());
+    painter.setPen(palette().mid().color());
+    painter.drawLine(band.topLeft(), band.topRight());
+    painter.setPen(palette().toolTipText().color());
+    const QRect room = band.adjusted(Margin + 2, 0, -Margin, 0);
+    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                     fontMetrics().elidedText(text, Qt::ElideRight, room.width()));
+    painter.restore();
 }
 
 void OutputPane::resizeEvent(QResizeEvent* event) {
@@ -495,12 +566,15 @@ void OutputPane::storeChanging(std::size_t from, std::size_t to) {
 }
 
 void OutputPane::storeChanged(const PaneChange& change) {
+    if (change.cause == PaneChange::Cause::Set) {
+        held_.reset();
+    }
     layout_.forget(change);
     characters_.update(change);
     if (change.cause == PaneChange::Cause::Arrived) {
         // A caret the user left at the end stays at the end; arriving lines are put on screen
         // once a frame.
-        if (!caret_.hasSelection() && caret_.offset() == change.from) {
+        if (!held_ && !caret_.hasSelection() && caret_.offset() == change.from) {
             caret_.place(store_.size(), store_.size());
         }
         if (!refreshTimer_.isActive()) {
@@ -687,14 +761,10 @@ void OutputPane::startDrag() {
     mouse_.dragStarted(caret_.selected());
     auto* drag = new QDrag(this);
     drag->setMimeData(SelectionDataOf(store_, caret_).release());
-    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-    const QObject* target = drag->target();
-    const std::optional<ByteRange> dragged = mouse_.dragged();
+    // Into another widget or program a drag copies, so that nothing leaves the reply by
+    // accident; only a drop within the pane moves, and that drop does the moving itself.
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     mouse_.dragEnded();
-    if (action == Qt::MoveAction && target != this && target != viewport() && dragged &&
-        dragged->to <= store_.size()) {
-        edits_.replace(*dragged, {}, Merge::No);
-    }
 }
 
 void OutputPane::dragEnterEvent(QDragEnterEvent* event) {

@@ -23,6 +23,8 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
+
 namespace brenmar {
 
 // The output pane: a multi-line edit control over one Text (code page 932 bytes, lines separated
@@ -103,9 +105,22 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     // The link under a point of the view, if any.
     std::optional<PaneLink> linkAt(const QPoint& viewportPoint) const;
 
+    // Bands above lines, not part of the bytes, found by `finder`: a reply's header.
+    void setLineBands(PaneBandFinder finder);
+    // The band of `line` came, went or says something new.
+    void bandChanged(std::size_t line);
+    // The next reply begins at the line the next appended line becomes: the caret goes there,
+    // the view puts that line at its top and keeps it there while the reply arrives, so that
+    // the user reads it from its start. Once the user moves the caret or the view, the user's
+    // place holds as ever.
+    void holdNextLineAtTop();
+
     // Runs an edit command, whether a key, the context menu or the window's edit actions ask
     // for it; `typed` is the text of EditCommand::Type.
     void run(EditCommand command, const QString& typed = {});
+    // Empties the pane as one step to undo: Ctrl+Z gives every byte back, without a copy of
+    // them being made.
+    void clearUndoably();
     // What the edit commands' enabled rules read of the pane.
     EditState editState(bool clipboardHoldsText) const;
     // Puts `text` in place of the selection, in the caret line's encoding.
@@ -158,6 +173,9 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     void updateScrollRange();
     void refresh();
     void restartBlink();
+    // Keeps the held line at the view's top while the user has not moved; lets go once they have.
+    void keepHeldLine();
+    void paintBand(QPainter& painter, const QRect& band, const QString& text) const;
 
     // Caret and editing
     void setSelection(std::size_t anchor, std::size_t caret);
@@ -189,6 +207,15 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     QElapsedTimer lastRefresh_;
     PaneMouse mouse_;
     QString linkFollowText_;
+    // The line a new reply began at, kept at the view's top, with where the hold left the caret
+    // and the view; none once the user moved.
+    struct HeldLine {
+        std::size_t line = 0;
+        std::size_t caret = 0;
+        std::optional<std::size_t> top;
+    };
+    std::optional<HeldLine> held_;
+    PaneBandFinder bandText_;
     // What the find bar looks for, highlighted wherever it is shown.
     std::optional<FindNeedle> findHighlight_;
 };

@@ -1,6 +1,7 @@
 #include "Unit1/pane/PaneCaret.h"
 
 #include "Unit1/pane/PaneLayout.h"
+#include "Unit1/pane/PaneWord.h"
 #include "panestore/PaneStore.h"
 
 #include <QTextBoundaryFinder>
@@ -60,6 +61,10 @@ PaneCaret::ByteRange PaneCaret::bytesBetween(PanePosition from, PanePosition to)
 PaneCaret::ByteRange PaneCaret::wordAt(std::size_t offset) const {
     const PanePosition at = positionOf(offset);
     const QString& text = layout_.line(static_cast<std::size_t>(at.line)).shown.text;
+    if (const std::optional<ColumnRange> name = NameAt(text, at.column)) {
+        return {offsetOf({at.line, static_cast<int>(name->from)}),
+                offsetOf({at.line, static_cast<int>(name->to)})};
+    }
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
     words.setPosition(at.column);
     qsizetype start = at.column;

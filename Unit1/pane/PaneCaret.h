@@ -49,7 +49,8 @@ class PaneCaret {
     std::size_t offsetOf(PanePosition position) const;
     // The bytes of the characters from `from` to `to`.
     ByteRange bytesBetween(PanePosition from, PanePosition to) const;
-    // The bytes of the word (or the run between words) at `offset`.
+    // The bytes of the word (or the run between words) at `offset`; a name a reply gives (a host,
+    // an e-mail address, an IP address, a handle) is one word.
     ByteRange wordAt(std::size_t offset) const;
     // The bytes of the whole line at `offset` with its line break, as a third click selects it.
     ByteRange lineAt(std::size_t offset) const;

@@ -39,6 +39,11 @@ void PaneEdits::deleteSelection() {
     }
 }
 
+void PaneEdits::clear() {
+    caret_.place(0, 0);
+    store_.clear();
+}
+
 void PaneEdits::deleteNext() {
     if (caret_.hasSelection()) {
         deleteSelection();

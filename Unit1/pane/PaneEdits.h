@@ -38,6 +38,8 @@ class PaneEdits {
     // selected.
     void insertAt(std::size_t offset, const QString& text);
     void deleteSelection();
+    // The whole text, as one step to undo that copies none of it.
+    void clear();
     // The selection, or the character after the caret, or at a line's end its line break.
     void deleteNext();
     // The selection, or the character before the caret (not a whole cluster, so that an accent

@@ -2,6 +2,7 @@
 
 #include "panestore/PaneStore.h"
 
+#include <QFontMetrics>
 #include <QTextOption>
 
 #include <algorithm>
@@ -53,7 +54,8 @@ const PaneLayout::Line& PaneLayout::line(std::size_t line) const {
         view.layout.setFormats(preeditFormats_);
     }
     const int width = width_();
-    qreal y = 0;
+    view.band = findBand_ && findBand_(line) ? bandHeight() : 0;
+    qreal y = view.band;
     view.layout.beginLayout();
     for (QTextLine row = view.layout.createLine(); row.isValid(); row = view.layout.createLine()) {
         row.setLineWidth(width);
@@ -71,6 +73,15 @@ QString PaneLayout::shownLine(std::size_t line) const {
         return laidOut->second->shown.text;
     }
     return ShownTextOfLine(store_.line(line), store_.shownAsUtf8(line), LongestShownLine);
+}
+
+void PaneLayout::setBandFinder(PaneBandFinder find) {
+    findBand_ = std::move(find);
+    forgetAll();
+}
+
+int PaneLayout::bandHeight() const {
+    return QFontMetrics(font_).height() + 6;
 }
 
 void PaneLayout::setFont(const QFont& font) {

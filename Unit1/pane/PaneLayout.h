@@ -21,6 +21,9 @@ namespace brenmar {
 
 class PaneStore;
 
+// The band drawn above a line, not part of the text (a reply's header): its text, or none.
+using PaneBandFinder = std::function<std::optional<QString>(std::size_t line)>;
+
 // The pane's lines laid out for the screen, each when it is first needed and kept until a change
 // touches it, and what follows from their heights: where a line's top is, which line and row a
 // height falls in, how far back from a line the view must begin to show it at the bottom.
@@ -35,6 +38,8 @@ class PaneLayout {
     struct Line {
         ShownLine shown;
         QTextLayout layout;
+        // The band above the line's rows, within its height; 0 without one.
+        int band = 0;
         int height = 0;
         // The line's link, shown over columns [linkFrom, linkTo).
         std::optional<PaneLink> link;
@@ -58,6 +63,10 @@ class PaneLayout {
     void setFont(const QFont& font);
     // Lines are read for links by `find` when they are laid out; none without a finder.
     void setLinkFinder(PaneLinkFinder find);
+    // Lines with a band get room for it above their rows; none without a finder.
+    void setBandFinder(PaneBandFinder find);
+    // The band's height in the layout's font.
+    int bandHeight() const;
     // The pre-edit text at the caret, with its formats from the caret's column on.
     void setPreedit(const QString& text, const QList<QTextLayout::FormatRange>& formats);
     // Drops the layouts a change of the store made stale: the lines it touched, and the ones
@@ -104,6 +113,7 @@ class PaneLayout {
     std::function<std::size_t()> caret_;
     QFont font_;
     PaneLinkFinder findLink_;
+    PaneBandFinder findBand_;
     QString preedit_;
     QList<QTextLayout::FormatRange> preeditFormats_;
     mutable std::unordered_map<std::size_t, std::unique_ptr<Line>> lines_;

@@ -24,7 +24,11 @@ QAction* ActionList::add(const ActionSettings& settings) {
     if (settings.imageIndex >= 0) {
         action->setIcon(images_.icon(settings.imageIndex));
     }
-    action->setShortcut(settings.shortcut);
+    QList<QKeySequence> shortcuts;
+    if (!settings.shortcut.isEmpty()) {
+        shortcuts << settings.shortcut;
+    }
+    action->setShortcuts(shortcuts + settings.otherShortcuts);
     window_->addAction(action);
     actions_.push_back(action);
     return action;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QList>
 #include <QObject>
 
 #include <vector>
@@ -18,7 +19,10 @@ struct ActionSettings {
     const char* caption;
     const char* hint;
     int imageIndex;
+    // Shown beside the caption in a menu.
     QKeySequence shortcut;
+    // Other keys that run the action too.
+    QList<QKeySequence> otherShortcuts = {};
 };
 
 // An action list: the window's commands in their order, each with its category, caption, hint,

@@ -26,6 +26,7 @@ class PaneWindow : public ExchangeWindow {
         }
     }
     void querySent(const Text&) override {}
+    void replyEnded(ReplyEnd) override {}
 };
 
 class PiecesSocket : public ClientSocketApi {

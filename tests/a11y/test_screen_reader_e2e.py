@@ -30,7 +30,7 @@ EXPECTED = [("text", "検索データ"), ("combo box", "サーバー"), ("push b
             ("link", "メーカーのホームページ"), ("tool bar", "メニュー"), ("tool bar", "サーバー"),
             ("tool bar", "検索データ"), ("tool bar", "編集")]
 # Every toolbar button; none may hide behind an overflow button.
-TOOLBAR_BUTTONS = ["ファイル(F)", "編集(E)", "ヘルプ(H)", "サーバー追加", "サーバー削除",
+TOOLBAR_BUTTONS = ["ファイル(F)", "編集(E)", "サーバー(S)", "ヘルプ(H)", "サーバー追加", "サーバー削除",
                    "切り取り(T)", "コピー(C)", "貼り付け(P)", "削除(D)", "クリア"]
 REFUSED_STATUS = "エラーが発生しました。ErrorCode=10061"
 

@@ -101,7 +101,7 @@ class AboutWindowTest : public QObject {
     void ampersandInNoticeShowsAsItself();
     void withoutVersionDataLabelsAreEmpty();
     void readsTheExecutableOnceForEveryShowing();
-    void enterClosesEscapeDoesNot();
+    void enterAndEscapeClose();
     void closeButtonCloses();
     void ownTitleBarWhereQtDrawsTitleBars();
     void centredFirstThenWhereLeft();
@@ -229,17 +229,17 @@ void AboutWindowTest::readsTheExecutableOnceForEveryShowing() {
     QCOMPARE(opens.take(), 0);
 }
 
-void AboutWindowTest::enterClosesEscapeDoesNot() {
+void AboutWindowTest::enterAndEscapeClose() {
     TAboutForm form;
-    bool openAfterEscape = false;
-    const int result = ShowModal(form, [&] {
+    int result = ShowModal(form, [&] {
         QCOMPARE(form.focusWidget(), form.OKButton);
-        Press(form, Qt::Key_Escape);
-        openAfterEscape = form.isVisible();
         Press(form, Qt::Key_Return);
     });
-    QVERIFY(openAfterEscape);
     QCOMPARE(result, 1);
+    QVERIFY(!form.isVisible());
+    // Escape closes it too, as every dialog; the window stays for the next showing.
+    result = ShowModal(form, [&] { Press(form, Qt::Key_Escape); });
+    QCOMPARE(result, 0);
     QVERIFY(!form.isVisible());
     QVERIFY(!form.testAttribute(Qt::WA_DeleteOnClose));
 }

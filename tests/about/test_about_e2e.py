@@ -1,9 +1,8 @@
 """The real executable under Xvfb, driven with real key presses: the Help menu opens the About
-window, Escape leaves it open, Enter closes it, and the same window opens again."""
+window, Escape or Enter closes it, and the same window opens again."""
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from program_case import ProgramTestCase  # noqa: E402
@@ -22,18 +21,15 @@ class AboutEndToEnd(ProgramTestCase):
         x.focus(about)
         return about
 
-    def test_escape_leaves_it_open_and_enter_closes_it(self):
+    def test_escape_and_enter_close_it(self):
         with XSession() as x, self.running(x) as app:
             main = self.main_window(x)
-            for showing in (1, 2):
-                with self.subTest(showing=showing):
-                    about = self.open_about(x, main)
-                    x.key("Escape")
-                    time.sleep(1.0)
-                    self.assertEqual(x.window(ABOUT, 1), about, "Escape closed the window")
-                    x.key("Return")
+            for showing, key in ((1, "Escape"), (2, "Return")):
+                with self.subTest(showing=showing, key=key):
+                    self.open_about(x, main)
+                    x.key(key)
                     self.assertTrue(wait_until(lambda: x.window(ABOUT, 0.2) is None, 10),
-                                    "Enter did not close the window")
+                                    key + " did not close the window")
             self.assertIsNone(app.poll(), "the program ended")
 
 if __name__ == "__main__":

@@ -26,10 +26,10 @@ class StartUpError(ProgramTestCase):
         with open(os.path.join(self.folder, "mark.bmp"), "wb") as f:
             f.write(b"not a bitmap\r\n")
         with XSession() as x, self.running(x) as app:
-            # The message box's caption is the application title made from the file name.
-            box = x.window("^Brenmarwhois$")
+            # The message box's caption is the product's name.
+            box = x.window("^BrenmarWhois$")
             self.assertIsNotNone(box, "no message box appeared")
-            self.assertEqual(self.visible_window_names(x), ["Brenmarwhois"])
+            self.assertEqual(self.visible_window_names(x), ["BrenmarWhois"])
             self.assertIsNone(app.poll(), "the program did not wait for OK")
             x.focus(box)
             x.key("Return")

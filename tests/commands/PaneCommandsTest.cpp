@@ -71,6 +71,7 @@ class PaneCommandsTest : public QObject {
     Q_OBJECT
   private slots:
     void clearDuringQueryKeepsTheLineInProgressAndStatus();
+    void clearIsOneStepToUndo();
     void actionsEnabledByFocusedControl_data();
     void actionsEnabledByFocusedControl();
     void keysActOnFocusedControl_data();
@@ -101,6 +102,30 @@ void PaneCommandsTest::clearDuringQueryKeepsTheLineInProgressAndStatus() {
     QCOMPARE(w->Info->text(), Text("first part rest\r\r\nnext\r\r\n"));
 }
 
+// Clear from the menu while the query box has the focus, then Ctrl+Z in the pane: the whole
+// pane back, byte for byte (Shift_JIS, UTF-8, a CR inside a line, no final line break); Ctrl+Y
+// clears again.
+void PaneCommandsTest::clearIsOneStepToUndo() {
+    auto w = ShownWindow();
+    Text pane = "BrenmarWhois\r\n";
+    for (int i = 0; i < 2000; ++i) {
+        pane += "\x93\xfa\x96\x7b " + std::to_string(i) + "\r\r\n\xe6\x97\xa5\ta\rb\r\n";
+    }
+    pane += "open end";
+    w->Info->setText(pane);
+    w->InputData->setFocus();
+    w->InputData->setText(QStringLiteral("example.jp"));
+    w->Clear1->trigger();
+    QCOMPARE(w->Info->text(), Text());
+    QCOMPARE(w->InputData->text(), QStringLiteral("example.jp"));
+    w->Info->setFocus();
+    QTest::keyClick(w->Info, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(w->Info->text() == pane);
+    QVERIFY(!w->Info->isUndoAvailable());
+    QTest::keyClick(w->Info, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(w->Info->text(), Text());
+}
+
 void PaneCommandsTest::actionsEnabledByFocusedControl_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("clearPane");
@@ -115,7 +140,7 @@ void PaneCommandsTest::actionsEnabledByFocusedControl_data() {
     QTest::newRow("pane, all selected")       << "pane"   << false << ""    << true  << text << "XCPDA-";
     QTest::newRow("pane, typed in")           << "pane"   << false << "x"   << false << text << "--P-AU";
     QTest::newRow("pane, clipboard empty")    << "pane"   << false << ""    << false << none << "----A-";
-    QTest::newRow("pane cleared")             << "pane"   << true  << ""    << false << text << "--P---";
+    QTest::newRow("pane cleared, undoable")   << "pane"   << true  << ""    << false << text << "--P--U";
     QTest::newRow("pane cleared, typed in")   << "pane"   << true  << "x"   << true  << none << "XC-DAU";
     QTest::newRow("query box empty")          << "query"  << false << ""    << false << text << "--P---";
     QTest::newRow("query box typed in")       << "query"  << false << "abc" << false << text << "--P-AU";

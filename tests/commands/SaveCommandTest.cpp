@@ -78,6 +78,8 @@ class SaveCommandTest : public QObject {
     void savesPaneText();
     void refusingToReplaceReturnsToDialog();
     void dialogOffersPathChosenLast();
+    void savesUtf8ForTheLinuxTools();
+    void proposesTheQueryInTheFolderUsedLast();
     void failureShownWithPathAndPaneKept_data();
     void failureShownWithPathAndPaneKept();
     void savesReplyAsPaneHoldsIt();
@@ -282,6 +284,85 @@ void SaveCommandTest::dialogOffersPathChosenLast() {
     w->SaveFileAs->trigger();
     QVERIFY(script.finished());
     QCOMPARE(ReadFile(path + ".txt"), QByteArray());
+}
+
+void SaveCommandTest::savesUtf8ForTheLinuxTools() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("utf8.txt"));
+    auto w = ShownWindow();
+    // A code page 932 line, a UTF-8 line, a reply line's own CR before the CR LF, a CR inside a
+    // line, and a last line without a line break.
+    const Text pane = "\x8a\x94\x8e\xae\x89\xef\x8e\xd0\r\n"
+                      "\xe6\x97\xa5\xe6\x9c\xac.jp\r\n"
+                      "Registrars.\r\r\n"
+                      "a\rb\r\n"
+                      "end";
+    w->Info->setText(pane);
+    QString offeredType;
+    ModalScript script;
+    script.then<QFileDialog>([&](QFileDialog& d) {
+        offeredType = d.selectedNameFilter();
+        d.selectNameFilter(U("テキスト (UTF-8) (*)"));
+        TypeNameAndSave(d, path);
+    });
+    w->SaveFileAs->trigger();
+    QVERIFY(script.finished());
+    // The code page 932 type stays the default.
+    QCOMPARE(offeredType, U("テキスト (*)"));
+    QCOMPARE(ReadFile(path), U("株式会社\n日本.jp\nRegistrars.\nab\nend").toUtf8());
+    QCOMPARE(w->Info->text(), pane);
+
+    // The default type saves the bytes as ever.
+    ModalScript again;
+    again.then<QFileDialog>([&](QFileDialog& d) {
+        d.selectNameFilter(U("テキスト (*)"));
+        TypeNameAndSave(d, dir.filePath(QStringLiteral("bytes.txt")));
+    });
+    w->SaveFileAs->trigger();
+    QVERIFY(again.finished());
+    QCOMPARE(ReadFile(dir.filePath(QStringLiteral("bytes.txt"))), QByteArray::fromStdString(pane));
+}
+
+void SaveCommandTest::proposesTheQueryInTheFolderUsedLast() {
+    const struct {
+        const char* query;
+        const char* proposed;
+    } names[] = {
+        {"example.jp", "example.jp.txt"},
+        {"  192.0.2.0/24 ", "192.0.2.0_24.txt"},
+        {"../etc/passwd", "___etc_passwd.txt"},
+        {"a\tb", "a_b.txt"},
+        {"", ""},
+    };
+    for (const auto& row : names) {
+        QCOMPARE(ProposedSaveName(U(row.query)), U(row.proposed));
+    }
+
+    QTemporaryDir dir;
+    auto w = ShownWindow();
+    w->InputData->setText(QStringLiteral("example.jp"));
+    QString firstName;
+    {
+        ModalScript script;
+        script.then<QFileDialog>([&](QFileDialog& d) {
+            firstName = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            TypeNameAndSave(d, dir.filePath(QStringLiteral("first.txt")));
+        });
+        w->SaveFileAs->trigger();
+        QVERIFY(script.finished());
+    }
+    QCOMPARE(firstName, QStringLiteral("example.jp.txt"));
+
+    w->InputData->setText(QStringLiteral("nsa.dns.jp"));
+    QStringList offered;
+    ModalScript script;
+    script.then<QFileDialog>([&](QFileDialog& d) {
+        offered = d.selectedFiles();
+        d.reject();
+    });
+    w->SaveFileAs->trigger();
+    QVERIFY(script.finished());
+    QCOMPARE(offered, QStringList(dir.filePath(QStringLiteral("nsa.dns.jp.txt"))));
 }
 
 void SaveCommandTest::failureShownWithPathAndPaneKept_data() {

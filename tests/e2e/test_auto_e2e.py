@@ -86,15 +86,13 @@ class AutoEndToEnd(ProgramTestCase):
                     self.assertEqual(server.connections, 1)
                 lines = self.pane_lines(x, "domain: EXAMPLE.ZZ")
                 self.assertIsNotNone(lines, "the registrar's reply did not reach the pane")
-                reasons = [line for line in lines if line.startswith("自動: ")]
-                self.assertEqual(len(reasons), 3, lines)
-                self.assertTrue(reasons[0].endswith("→ whois.iana.org"), reasons)
-                self.assertTrue(reasons[1].endswith("→ " + registry.host), reasons)
-                self.assertTrue(reasons[2].endswith("→ " + registrar.host), reasons)
+                # Where and why is each reply's band, not a line of the servers' bytes.
+                self.assertFalse([line for line in lines if line.startswith("自動: ")], lines)
                 # Each hop is a reply of its own: Alt+Up from the end reaches the first.
-                x.key("shift+Tab", "shift+Tab", "ctrl+End", "alt+Up", "alt+Up", "alt+Up",
-                      "shift+End", "ctrl+c")
-                self.assertEqual(x.clipboard().decode("utf-8").rstrip("\r\n"), reasons[0])
+                copied = x.copy("shift+Tab", "shift+Tab", "ctrl+End", "alt+Up", "alt+Up",
+                                "alt+Up", "shift+End", "ctrl+c")
+                self.assertIsNotNone(copied, "nothing was copied")
+                self.assertEqual(copied.decode("utf-8").rstrip("\r\n"), "% IANA WHOIS server")
             with open(os.path.join(self.folder, "History.LST"), "rb") as f:
                 self.assertIn(AUTO.encode("cp932") + b"\texample.zz\r\n", f.read())
 
@@ -107,7 +105,7 @@ class AutoEndToEnd(ProgramTestCase):
                 self.assertTrue(jprs.done.wait(30), "whois.jprs.jp was not asked")
                 lines = self.pane_lines(x, "[Domain Name] DNS.JP")
                 self.assertIsNotNone(lines, "the reply did not reach the pane")
-                self.assertIn("自動: .jp → whois.jprs.jp", lines)
+                self.assertNotIn("自動: .jp → whois.jprs.jp", lines)
                 self.assertEqual(jprs.received, b"dns.jp\r\n")
                 self.assertEqual(jprs.connections, 1)
 

@@ -4,7 +4,6 @@ find bar, Enter to the next match, Escape back to the pane, and the selection co
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from loopback_whois import LoopbackWhoisServer  # noqa: E402
@@ -18,13 +17,16 @@ REPLY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "
 WORD = "ネットワーク"
 # The word is in the registrant's line and again in the contact's name: Enter goes to the second.
 BEFORE_SECOND = "[名前]" + " " * 26 + "一般社団法人日本"
+# The end of the reply's last line, its fax number.
+LAST = b"03-5297-2312"
 
 
 @needs_root()
 class FindEndToEnd(ProgramTestCase):
     def copied(self, x, *keys):
-        x.key(*keys, "ctrl+c")
-        return x.clipboard().decode("utf-8", "replace")
+        copied = x.copy(*keys, "ctrl+c")
+        self.assertIsNotNone(copied, f"nothing was copied after {keys}")
+        return copied.decode("utf-8", "replace")
 
     def test_a_japanese_word_is_found_and_its_match_copied(self):
         with open(REPLY, "rb") as f:
@@ -36,7 +38,13 @@ class FindEndToEnd(ProgramTestCase):
                 self.main_window(x)
                 self.ask(x, server.host, "nic.jp")
                 self.assertTrue(server.done.wait(20), "the server saw no exchange")
-                time.sleep(1)
+                # Into the pane, until it shows the reply's last line; then back to its end with
+                # nothing selected, where the caret was.
+                x.key("Tab")
+                shown = wait_until(
+                    lambda: LAST in (x.copy("ctrl+a", "ctrl+c", timeout=5) or b""), 30)
+                self.assertTrue(shown, "the reply did not reach the pane")
+                x.key("ctrl+End")
                 x.key("ctrl+f")
                 x.type(WORD)
                 x.key("Return", "Escape")

@@ -30,11 +30,12 @@ class QueryEndToEnd(ProgramTestCase):
             self.assertEqual(server.received, b" example.jp \r\n")
 
             # Back to the pane, select everything and copy it through the Edit action.
+            x.key("Tab")
+
             def pane_text():
-                x.key("Tab", "ctrl+a", "ctrl+c")
-                text = x.clipboard().decode("utf-8", "replace")
+                text = (x.copy("ctrl+a", "ctrl+c", timeout=5) or b"").decode("utf-8", "replace")
                 return text if "last line" in text else None
-            text = wait_until(pane_text, 20, 0.5)
+            text = wait_until(pane_text, 30)
             self.assertIsNotNone(text, "reply did not reach the pane")
             lines = [line.rstrip("\r") for line in text.split("\n")]
             self.assertEqual(lines[0], "BrenmarWhois")

@@ -5,7 +5,6 @@ referral's host name, shown as a link, asks that server."""
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from loopback_whois import LoopbackWhoisServer  # noqa: E402
@@ -39,8 +38,9 @@ def link_underline(before, after):
 class ReferralEndToEnd(ProgramTestCase):
     def copied(self, x, *keys):
         """What the keys select, copied through the Edit action."""
-        x.key(*keys, "ctrl+c")
-        return x.clipboard().decode("utf-8", "replace").rstrip("\r\n")
+        copied = x.copy(*keys, "ctrl+c")
+        self.assertIsNotNone(copied, f"nothing was copied after {keys}")
+        return copied.decode("utf-8", "replace").rstrip("\r\n")
 
     def test_ctrl_j_follows_the_referral_and_the_query_is_recalled(self):
         with (LoopbackWhoisServer(b"domain: second\r\n") as second,
@@ -59,9 +59,13 @@ class ReferralEndToEnd(ProgramTestCase):
                 self.assertEqual(first.connections, 1)
 
                 # The caret goes to the start of the second reply, then of the first. The
-                # second server has closed; a moment later the window has shown its reply.
-                time.sleep(1)
-                self.assertEqual(self.copied(x, "alt+Up", "shift+End"), "domain: second")
+                # second server has closed; the window shows its reply once it has read it:
+                # from the end (Alt+Up gives the pane the focus), the last reply's first line.
+                def second_reply():
+                    copied = x.copy("alt+Up", "ctrl+End", "alt+Up", "shift+End", "ctrl+c",
+                                    timeout=5)
+                    return copied is not None and copied.rstrip(b"\r\n") == b"domain: second"
+                self.assertTrue(wait_until(second_reply, 30), "the second reply is not shown")
                 self.assertEqual(self.copied(x, "alt+Up", "shift+End"),
                                  "ReferralServer: whois://" + second.host)
                 self.assertEqual(self.copied(x, "alt+Down", "shift+End"), "domain: second")

@@ -12,6 +12,7 @@
 #include "tests/support/QtTestRun.h"
 #include "tests/support/WindowTestSupport.h"
 
+#include <QLabel>
 #include <QSocketNotifier>
 
 #include <chrono>
@@ -101,6 +102,7 @@ class ServerFaultTest : public QObject {
     void resetInTheMiddleOfAReply();
     void resetRightBehindTheData();
     void acceptsAndNeverAnswers();
+    void enterWhileAReplyWaitsAsksAgain();
     void escapeStopsASilentServer();
     void escapeStopsAnEndlessReply();
     void oneByteEveryFewMilliseconds();
@@ -163,6 +165,10 @@ void ServerFaultTest::refusedConnection() {
     QTest::qWait(100); // nothing more may follow
     report("refused", statuses, answerer.shown);
     QCOMPARE(statuses.texts, QStringList({Lookup, ErrorStatus(10061)}));
+    // Beside the status, in plain words with the server as typed and the port.
+    QCOMPARE(w_->SbDetail->toolTip(),
+             Latin1(refusing.address()) +
+                 U(" のポート 43 に接続できません（接続を拒否されました）"));
     QVERIFY(!answerer.shown.shown);
     QCOMPARE(w_->Info->text(), model_.text());
     followUpQuery();
@@ -177,7 +183,9 @@ void ServerFaultTest::nameThatDoesNotResolve() {
     QVERIFY(QTest::qWaitFor([&] { return answerer.shown.shown; }, 10000));
     report("unresolvable", statuses, answerer.shown);
     QCOMPARE(statuses.texts, QStringList({Lookup, Disconnected}));
-    QVERIFY2(answerer.shown.text.startsWith(U("'ASync Lookup' API でWindows ソケットエラー: ")) &&
+    QCOMPARE(w_->SbDetail->toolTip(), unknown + U(" が見つかりません"));
+    QVERIFY2(answerer.shown.text.startsWith(
+                 unknown + U(" が見つかりません\n'ASync Lookup' API でWindows ソケットエラー: ")) &&
                  answerer.shown.text.endsWith(QStringLiteral(" (11001)")),
              qPrintable(answerer.shown.text));
     QCOMPARE(answerer.shown.icon, QMessageBox::Critical);
@@ -237,15 +245,6 @@ void ServerFaultTest::acceptsAndNeverAnswers() {
     QCOMPARE(statuses.texts, QStringList({Lookup, ConnectedTo(server)}));
     QVERIFY(TakesTypedKeys(*w_));
 
-    // Enter for the same server does nothing; for another it is refused while the reply waits.
-    AskServer(*w_, Latin1(server.address()));
-    QTest::qWait(100);
-    QCOMPARE(statuses.texts.size(), 2);
-    MessageBoxAnswerer answerer;
-    AskServer(*w_, QStringLiteral("127.0.0.1"));
-    QVERIFY(QTest::qWaitFor([&] { return answerer.shown.shown; }, 10000));
-    QCOMPARE(answerer.shown.text, U("使用中のソケットは値を変更できません."));
-    report("never answers", statuses, answerer.shown);
     QCOMPARE(w_->Info->text(), model_.text());
 
     // Exit ends the window at once; the connection goes with it.
@@ -253,6 +252,33 @@ void ServerFaultTest::acceptsAndNeverAnswers() {
     QVERIFY(!w_->isVisible());
     w_.close();
     QVERIFY(QTest::qWaitFor([&] { return server.sawClientClose(); }, 5000));
+}
+
+// Enter while a reply waits stops it and asks again at once, with no message, for another
+// server too (one that refuses here); the box shows the server asked.
+void ServerFaultTest::enterWhileAReplyWaitsAsksAgain() {
+    const Text sent = "arrived\r\nhalf a li";
+    LoopbackWhoisServer server({ReadQuery(), Send(sent), WaitForRelease()}, ServerEnd::Close,
+                               ServerPort::Whois);
+    QVERIFY(server.listening());
+    StatusLog statuses(*w_);
+    AskServer(*w_, Latin1(server.address()));
+    model_.receive(sent);
+    QVERIFY(QTest::qWaitFor([&] { return w_->Info->text() == model_.text(); }, 10000));
+
+    MessageBoxAnswerer answerer;
+    const RefusingPort refusing(ServerPort::Whois);
+    QVERIFY(refusing.bound());
+    AskServer(*w_, Latin1(refusing.address()));
+    QVERIFY(QTest::qWaitFor([&] { return statuses.texts.size() >= 5; }, 10000));
+    QCOMPARE(statuses.texts.mid(2), QStringList({U("中断しました"), Lookup, ErrorStatus(10061)}));
+    QVERIFY(QTest::qWaitFor([&] { return server.sawClientClose(); }, 5000));
+    QVERIFY(!answerer.shown.shown);
+    report("enter while a reply waits", statuses, answerer.shown);
+    // What arrived stays, its last line too.
+    model_.endReply();
+    QCOMPARE(w_->Info->text(), model_.text());
+    QCOMPARE(w_->ServerList->currentText(), Latin1(refusing.address()));
 }
 
 void ServerFaultTest::escapeStopsASilentServer() {

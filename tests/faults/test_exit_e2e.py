@@ -21,11 +21,12 @@ class ExitWhileServerIsSilent(ProgramTestCase):
         # Accepts the query and never answers.
         with (LoopbackWhoisServer(b"", hold_open=True) as server,
               XSession() as x, self.running(x) as app):
-            self.main_window(x)
+            window = self.main_window(x)
             self.ask(x, server.host, "example.jp")
             self.assertTrue(server.got_query.wait(20), "the query did not arrive")
             self.assertEqual(server.received, b"example.jp\r\n")
-            time.sleep(0.5)
+            # The window still answers after the query went out.
+            self.assertTrue(x.sync(window), "the window does not answer")
             self.assertIsNone(app.poll(), "the program ended by itself")
             if os.environ.get("BRENMAR_SCREENSHOT"):
                 x.screenshot(os.environ["BRENMAR_SCREENSHOT"])
@@ -33,7 +34,8 @@ class ExitWhileServerIsSilent(ProgramTestCase):
             # File menu, then its Exit item by its accelerator.
             x.key("alt+f")
             pressed = time.monotonic()
-            x.key("x")
+            # Not x.key, which would wait for the window to answer: it is to go.
+            x.run("xdotool", "key", "x")
             ended = wait_until(lambda: app.poll() is not None, EXIT_LIMIT, 0.02)
             took = time.monotonic() - pressed
             print(f"ended {took:.2f} s after the key press, exit code {app.poll()}",

@@ -4,7 +4,6 @@ server that answers. What the silent server sent stays in the pane as a line of 
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from loopback_whois import LoopbackWhoisServer  # noqa: E402
@@ -22,7 +21,13 @@ class StopASilentServer(ProgramTestCase):
             self.main_window(x)
             self.ask(x, silent.host, "example.jp")
             self.assertTrue(silent.got_query.wait(20), "the query did not arrive")
-            time.sleep(0.5)
+            # Into the pane until it shows the first line (what came with it waits for a line
+            # end), then back to the query box.
+            x.key("Tab")
+            shown = wait_until(
+                lambda: b"first line" in (x.copy("ctrl+a", "ctrl+c", timeout=5) or b""), 30)
+            self.assertTrue(shown, "the first line did not reach the pane")
+            x.key("ctrl+End", "shift+Tab")
             x.key("Escape")
             self.assertTrue(silent.client_gone.wait(5), "Escape left the connection open")
 
@@ -34,12 +39,12 @@ class StopASilentServer(ProgramTestCase):
             self.assertEqual(answering.received, b"example.jp\r\n")
 
             # Into the pane: select everything and copy it.
-            x.key("Tab", "ctrl+a", "ctrl+c")
+            x.key("Tab")
 
             def pane_text():
-                text = x.clipboard().decode("utf-8", "replace")
+                text = (x.copy("ctrl+a", "ctrl+c", timeout=5) or b"").decode("utf-8", "replace")
                 return text if "second server" in text else None
-            text = wait_until(pane_text, 10, 0.5)
+            text = wait_until(pane_text, 30)
             self.assertIsNotNone(text, "the second reply did not reach the pane")
             lines = [line.rstrip("\r") for line in text.split("\n")]
             self.assertEqual(lines[:4], ["BrenmarWhois", "first line", "partial",

@@ -136,6 +136,15 @@ TEST(PaneCaret, FindsTheWordAtAPlace) {
         {"inside the run between words", "ab   cd", 3, 2, 5},
         {"in a word of the second line", "ab\r\ncd ef", 8, 7, 9},
         {"a word after a Shift_JIS character", "\x93\xFA abc", 4, 3, 6},
+        // What a reply names is one word, without the punctuation around it.
+        {"a whole host name", "Name Server: nsa.dns.jp", 17, 13, 23},
+        {"a host name from its end", "Name Server: nsa.dns.jp", 23, 13, 23},
+        {"a host name before a full stop", "see whois.example.com.", 6, 4, 21},
+        {"an e-mail address", "<admin@example.jp>", 2, 1, 17},
+        {"an IPv4 address before its prefix", "192.0.2.0/24", 3, 0, 9},
+        {"an IPv6 address ending in ::", "inet6num: 2001:db8::/32", 12, 10, 20},
+        {"a handle", "handle: NET-192-0-2-0-1", 10, 8, 23},
+        {"a name after a Shift_JIS label", "\x81\x79\x96\xBC\x81\x7A a.jp", 8, 7, 11},
     };
     for (const WordRow& row : rows) {
         SCOPED_TRACE(row.name);

@@ -231,6 +231,44 @@ TEST(PaneStore, EditsAndUndoKeepHowEachLineShows) {
     }
 }
 
+// Clear keeps the old pages for its undo step: undo gives the same bytes back at the same
+// address, each line's state with them; lines that arrived after the clear stay behind them, and
+// redo takes the old text away again from in front of them.
+TEST(PaneStore, ClearIsOneStepThatKeepsTheBytesWithoutACopy) {
+    const Text before = "\xC3\xA9 utf-8\r\n\x93\xFA cp932\r\n" + Text(100, 'x') + "\r\n";
+    PaneStore store;
+    store.setText(before);
+    store.splice(0, 0, "typed ");
+    const Text edited = "typed " + before;
+    const char* pages = store.bytes().data();
+    store.clear();
+    ExpectIndexed(store, "");
+    store.undo();
+    ExpectIndexed(store, edited);
+    EXPECT_EQ(store.bytes().data(), pages);
+    EXPECT_TRUE(store.shownAsUtf8(0));
+    EXPECT_FALSE(store.shownAsUtf8(1));
+    // The typing before the clear is the step before it.
+    store.undo();
+    ExpectIndexed(store, before);
+    store.redo();
+
+    store.redo();
+    store.appendLines({"arrived", "\xE6\x97\xA5"});
+    ExpectIndexed(store, "arrived\r\n\xE6\x97\xA5\r\n");
+    EXPECT_EQ(store.nextUndo().inserted, edited.size());
+    store.undo();
+    ExpectIndexed(store, edited + "arrived\r\n\xE6\x97\xA5\r\n");
+    EXPECT_TRUE(store.shownAsUtf8(0));
+    EXPECT_TRUE(store.shownAsUtf8(4));
+    store.redo();
+    ExpectIndexed(store, "arrived\r\n\xE6\x97\xA5\r\n");
+    store.undo();
+    store.splice(0, 0, "new edit ");
+    EXPECT_FALSE(store.canRedo());
+    ExpectIndexed(store, "new edit " + edited + "arrived\r\n\xE6\x97\xA5\r\n");
+}
+
 // Random scripts of arrivals, replaced texts, splices, undos and redos against the plain model.
 TEST(PaneStore, RandomScriptsMatchThePlainModel) {
     std::mt19937 random(19);

@@ -142,7 +142,9 @@ void ClientSocketTest::refusedConnectionIsAConnectError_data() {
     QTest::addColumn<QString>("shown");
     QTest::newRow("handled: status only") << false << QString();
     QTest::newRow("left unhandled: the error display shows it")
-        << true << QString("'connect' API でWindows ソケットエラー: ");
+        << true
+        << QString("127.0.0.1 のポート %1 に接続できません（接続を拒否されました）\n"
+                   "'connect' API でWindows ソケットエラー: ");
 }
 
 void ClientSocketTest::refusedConnectionIsAConnectError() {
@@ -165,7 +167,8 @@ void ClientSocketTest::refusedConnectionIsAConnectError() {
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), qsizetype(1), Patience);
         const QString text = boxes.texts.front();
-        QVERIFY2(text.startsWith(shown) && text.endsWith(" (10061)"), qPrintable(text));
+        QVERIFY2(text.startsWith(shown.arg(refusing.port())) && text.endsWith(" (10061)"),
+                 qPrintable(text));
     }
 
     // Nothing of the failed attempt is left: the next start is a new attempt.
@@ -186,8 +189,10 @@ void ClientSocketTest::unknownHostDisconnectsThenShowsTheLookupError() {
     const QStringList expected{"lookup", "disconnect inactive"};
     QCOMPARE(Listed(eventsWhenShown), expected);
     QCOMPARE(Listed(recorder.events), expected);
+    // First what happened in plain words, then the system's own report.
     const QString text = boxes.texts.front();
-    QVERIFY2(text.startsWith("'ASync Lookup' API でWindows ソケットエラー: ") &&
+    QVERIFY2(text.startsWith(QString::fromStdString(unknown) +
+                             " が見つかりません\n'ASync Lookup' API でWindows ソケットエラー: ") &&
                  text.endsWith(" (11001)"),
              qPrintable(text));
 }
@@ -198,7 +203,7 @@ void ClientSocketTest::emptyHostIsRefusedAfterLookupAndDisconnect() {
     socket.setHost("");
     socket.setPort(43);
     QCOMPARE(ThrownMessage([&] { socket.setActive(true); }),
-             std::string("アドレスが指定されていません"));
+             std::string("サーバーが指定されていません\nアドレスが指定されていません"));
     QCOMPARE(Listed(recorder.events), (QStringList{"lookup", "disconnect inactive"}));
     QVERIFY(!socket.active());
 }

@@ -177,6 +177,7 @@ class RecordingWindow : public RdapWindow {
         lines.insert(lines.end(), added.begin(), added.end());
     }
     void querySent(const Text& /*query*/) override {}
+    void replyEnded(ReplyEnd /*how*/) override {}
     void rdapAnswerBegins() override {}
     void rdapAnswerEnds(const std::vector<AnswerLink>& /*links*/) override {}
     std::string status;

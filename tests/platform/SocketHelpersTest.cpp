@@ -60,6 +60,34 @@ TEST(FailingCallMessageTest, NamesTheCallTheTextAndTheNumber) {
               "'connect' API でWindows ソケットエラー: " + WinsockErrorText(10061) + " (10061)");
 }
 
+TEST(ReadableSocketErrorTest, SaysWhatHappenedWithTheServerAndPort) {
+    const struct {
+        int error;
+        SocketStage stage;
+        const char* text;
+    } cases[] = {
+        {11001, SocketStage::Lookup, "whois.example が見つかりません"},
+        {11004, SocketStage::Lookup, "whois.example が見つかりません"},
+        {11002, SocketStage::Lookup,
+         "whois.example を調べられません（名前の検索が一時的に失敗しました）"},
+        {10061, SocketStage::Connect,
+         "whois.example のポート 43 に接続できません（接続を拒否されました）"},
+        {10060, SocketStage::Connect,
+         "whois.example のポート 43 に接続できません（時間内に応答がありませんでした）"},
+        {10065, SocketStage::Connect,
+         "whois.example のポート 43 に接続できません（経路がありません）"},
+        {10054, SocketStage::Established,
+         "whois.example のポート 43 との接続が切れました（相手側がリセットしました）"},
+        // Any other number: the system's text, without its full stop.
+        {10055, SocketStage::Established,
+         "whois.example のポート 43 との接続が切れました（バッファーの空きがありません）"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.error);
+        EXPECT_EQ(ReadableSocketError(row.error, "whois.example", 43, row.stage), row.text);
+    }
+}
+
 TEST(ResolveIPv4Test, LooksUpDottedNumbersAndRefusesNamesWithNul) {
     const LookupResult dotted = ResolveIPv4("127.0.0.1");
     EXPECT_EQ(dotted.winsockError, 0);

@@ -35,6 +35,7 @@ class PaneWindow : public ExchangeWindow {
         }
     }
     void querySent(const Text& /*sent*/) override {}
+    void replyEnded(ReplyEnd /*how*/) override {}
 };
 
 } // namespace

@@ -31,6 +31,7 @@ class FakeWindow : public RdapWindow {
         lines.insert(lines.end(), added.begin(), added.end());
     }
     void querySent(const Text& sent) override { queries.push_back(sent); }
+    void replyEnded(ReplyEnd how) override { ends.push_back(how); }
     void rdapAnswerBegins() override { answerLinesFrom.push_back(lines.size()); }
     void rdapAnswerEnds(const std::vector<AnswerLink>& links) override {
         answerLinesTo.push_back(lines.size());
@@ -41,6 +42,7 @@ class FakeWindow : public RdapWindow {
     Lines statuses;
     Lines lines;
     Lines queries;
+    std::vector<ReplyEnd> ends;
     std::vector<std::size_t> answerLinesFrom;
     std::vector<std::size_t> answerLinesTo;
     std::vector<AnswerLink> endedLinks;
@@ -275,6 +277,26 @@ TEST_F(RdapExchangeTest, SaveWritesOnlyTheAnswerShown) {
     exchange->drop();
     EXPECT_EQ(exchange->answerToSave(), nullptr);
     EXPECT_FALSE(exchange->newestReplyIsRdap());
+}
+
+// The window hears once how each answer ended, so that its header can say so; an answer that
+// is dropped, or an Escape with nothing running, tells nothing.
+TEST_F(RdapExchangeTest, EachAnswerTellsOnceHowItEnded) {
+    answered(R"({"objectClassName":"domain"})");
+    ask();
+    transport.answer(404, R"({"errorCode":404})");
+    renderer.complete();
+    ask();
+    transport.answer(0, {}, {}, "接続が切れました");
+    renderer.complete();
+    ask();
+    transport.answer(429, "{}", "10");
+    exchange->stop();
+    exchange->stop();
+    ask();
+    exchange->drop();
+    EXPECT_EQ(window.ends, (std::vector<ReplyEnd>{ReplyEnd::Complete, ReplyEnd::Complete,
+                                                  ReplyEnd::Failed, ReplyEnd::Stopped}));
 }
 
 TEST_F(RdapExchangeTest, TooManyRequestsWaitsCountingDownAndAsksOnceMore) {

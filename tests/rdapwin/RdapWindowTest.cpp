@@ -313,7 +313,8 @@ class RdapWindowTest : public QObject {
         AskServer(*window_, Latin1(whois.address()), QStringLiteral("example.com"));
         QVERIFY(QTest::qWaitFor([&] { return PaneHolds(*window_, "port 43 reply"); }, Patience));
         QVERIFY(WaitForStatus(*window_, QStringLiteral("Disconneted")));
-        QCOMPARE(SaveTypesOffered(*window_), QStringList{QStringLiteral("テキスト (*)")});
+        QCOMPARE(SaveTypesOffered(*window_), (QStringList{QStringLiteral("テキスト (*)"),
+                                                          QStringLiteral("テキスト (UTF-8) (*)")}));
         // Nor does Ctrl+J read the RDAP answer's links for the port-43 reply (the window is
         // active again after the dialog, as it is for a user).
         window_->activateWindow();

@@ -71,13 +71,14 @@ class RdapEndToEnd(ProgramTestCase):
                     self.assertIn("登録日: 1997-06-03 09:00:00 JST (1997-06-03T00:00:00Z)", lines)
                     self.assertIn("[レジストラ]", lines)
 
-                    # File > Save as; the type combo box follows the name field: Down picks
-                    # "RDAP JSON (*.json)", and the name is typed without an extension.
+                    # File > Save as; the type combo box follows the name field: Down twice picks
+                    # "RDAP JSON (*.json)", past "テキスト (UTF-8)", and the name is typed without
+                    # an extension.
                     x.key("alt+f", "a")
                     dialog = wait_until(lambda: self.other_window(x, window), 20, 0.2)
                     self.assertIsNotNone(dialog, "no save dialog appeared")
                     x.focus(dialog)
-                    x.key("Tab", "Down", "shift+Tab", "ctrl+a")
+                    x.key("Tab", "Down", "Down", "shift+Tab", "ctrl+a")
                     x.type(saved)
                     x.key("Return")
 

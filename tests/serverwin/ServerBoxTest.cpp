@@ -4,7 +4,9 @@
 #include "Unit1/form/ZirerForm.h"
 #include "app/StartUp.h"
 #include "platform/Application.h"
-#include "platform/ServerListFolder.h"
+#include "platform/LogoImage.h"
+#include "platform/ProgramFiles.h"
+#include "tests/support/BitmapFiles.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/QtTestRun.h"
 #include "tests/support/WindowTestSupport.h"
@@ -85,6 +87,7 @@ class ServerBoxTest : public QObject {
     void restartShowsTheListAsTheUserLeftIt();
     void userWhoMayNotWriteBesideTheProgramKeepsTheListInTheConfigFolder();
     void installedCopyNeverWritesBesideItself();
+    void installedCopyReadsTheAdministratorsFilesFirst();
     void dropDownIsAsWideAsItsLongestEntry();
     void pickedEntryKeepsItsOwnBytes();
     void readOnlyKorvaneIsShownAndTheChangeStays();
@@ -257,10 +260,12 @@ void ServerBoxTest::userWhoMayNotWriteBesideTheProgramKeepsTheListInTheConfigFol
 
 void ServerBoxTest::installedCopyNeverWritesBesideItself() {
     // Installed in a folder its user may write (root's /usr, a prefix of the user's own): the
-    // install step's marker, not the folder's rights, sends the list to the configuration folder.
+    // install step's marker among the shipped files, not the folder's rights, sends the list to
+    // the configuration folder.
     ExecutableFolderForTest folder;
-    folder.write(QStringLiteral("Brenmar.LST"), "alpha\r\nbeta\r\n");
-    folder.write(QString::fromUtf8(InstalledCopyMarker), "installed\n");
+    const InstalledLayout installed(folder);
+    installed.shipped("Brenmar.LST", "alpha\r\nbeta\r\n");
+    folder.write(QStringLiteral("Brenmar.LST"), "beside the executable\r\n");
     QTemporaryDir home;
     const ConfigHomeForTest config(home.path());
     {
@@ -276,6 +281,27 @@ void ServerBoxTest::installedCopyNeverWritesBesideItself() {
     // The next start reads the user's list back from there.
     auto w = ShownWindow();
     QCOMPARE(Entries(*w->ServerList), QStringList({"alpha", "beta", "gamma"}));
+}
+
+void ServerBoxTest::installedCopyReadsTheAdministratorsFilesFirst() {
+    ExecutableFolderForTest folder;
+    const InstalledLayout installed(folder);
+    installed.shipped("Brenmar.LST", "alpha\r\nbeta\r\n");
+    QTemporaryDir home;
+    const ConfigHomeForTest config(home.path());
+    {
+        auto w = ShownWindow();
+        QCOMPARE(Entries(*w->ServerList), QStringList({"alpha", "beta"}));
+    }
+    // A site list and logo in etc/brenmarwhois, where an administrator puts them for every user;
+    // a logo among the shipped files is not the administrator's and stays unread.
+    installed.site("Brenmar.LST", "whois.example.jp\r\n");
+    const QByteArray logo = QByteArray::fromStdString(BitmapFile::Rgb24(6, 4).bytes());
+    installed.site("mark.bmp", logo);
+    installed.shipped("mark.bmp", "not a bitmap");
+    auto w = ShownWindow();
+    QCOMPARE(Entries(*w->ServerList), QStringList({"whois.example.jp"}));
+    QCOMPARE(w->CMark->picture().size(), QSize(6, 4));
 }
 
 void ServerBoxTest::dropDownIsAsWideAsItsLongestEntry() {

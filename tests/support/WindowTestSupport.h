@@ -4,6 +4,7 @@
 // message boxes that the windows open.
 
 #include "platform/ExecutableFolder.h"
+#include "platform/ProgramFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,6 +50,29 @@ class ExecutableFolderForTest {
   private:
     QTemporaryDir root_;
     QString path_;
+};
+
+// The executable folder of an ExecutableFolderForTest laid out as an installed copy's PREFIX/bin:
+// the install marker and shipped files in PREFIX/share/brenmarwhois, the administrator's files
+// in PREFIX/etc/brenmarwhois.
+class InstalledLayout {
+  public:
+    explicit InstalledLayout(const ExecutableFolderForTest& folder) : folder_(folder) {
+        folder.makeFolder(Shipped);
+        folder.makeFolder(Site);
+        shipped(QString::fromUtf8(InstalledCopyMarker), "installed\n");
+    }
+    void shipped(const QString& name, const QByteArray& bytes) const {
+        folder_.write(Shipped + name, bytes);
+    }
+    void site(const QString& name, const QByteArray& bytes) const {
+        folder_.write(Site + name, bytes);
+    }
+
+  private:
+    static inline const QString Shipped = QStringLiteral("../share/brenmarwhois/");
+    static inline const QString Site = QStringLiteral("../etc/brenmarwhois/");
+    const ExecutableFolderForTest& folder_;
 };
 
 // Points the user's configuration folder at a folder of the test's own while it lives.

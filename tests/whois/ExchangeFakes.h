@@ -38,6 +38,8 @@ class FakeWindow : public ExchangeWindow {
     }
 
     void querySent(const Text& sent) override { sentQueries.push_back(sent); }
+    void replyEnded(ReplyEnd how) override { ends.push_back(how); }
+    std::vector<ReplyEnd> ends;
 
     std::vector<Text> allLines() const {
         std::vector<Text> lines;

@@ -219,6 +219,70 @@ TEST(WhoisExchange, ReplyLastLineIsShownWhenTheConnectionEnds) {
     }
 }
 
+// Enter while a query runs: the running one ends as Escape ends it, its last line shown, and
+// the new one starts at once, for the same server or another; nothing is refused.
+TEST(WhoisExchange, AQueryWhileOneRunsStopsItAndStarts) {
+    for (const char* next : {"a.example", "b.example"}) {
+        SCOPED_TRACE(next);
+        ExchangeRig rig;
+        rig.window.server = "a.example";
+        rig.exchange.start();
+        rig.exchange.CSConnect();
+        rig.receive({"first\r\nhalf"});
+        rig.log.clear();
+        rig.window.server = next;
+        rig.exchange.start();
+        const CallLog expected = {
+            "abort",   "lines:1",     "status:中断しました",     std::string("host:") + next,
+            "port:43", "active:true", "status:サーバーを検索中",
+        };
+        EXPECT_EQ(rig.log, expected);
+        EXPECT_EQ(rig.window.allLines(), (std::vector<Text>{"first\r", "half"}));
+    }
+}
+
+// The window hears once how a reply ended; an attempt that never sent its line had no reply.
+TEST(WhoisExchange, TellsHowEachReplyEnded) {
+    const struct {
+        const char* name;
+        std::function<void(ExchangeRig&)> end;
+        ReplyEnd how;
+    } rows[] = {
+        {"the server closes", [](ExchangeRig& rig) { rig.exchange.CSDisconnect(); },
+         ReplyEnd::Complete},
+        {"the user stops it", [](ExchangeRig& rig) { rig.exchange.Stop(); }, ReplyEnd::Stopped},
+        {"a failed receive: the error, then the close",
+         [](ExchangeRig& rig) {
+             int code = 10054;
+             rig.exchange.CSError(ErrorEvent::Receive, code);
+             rig.exchange.CSDisconnect();
+         },
+         ReplyEnd::Failed},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ExchangeRig rig;
+        rig.exchange.start();
+        rig.exchange.CSConnect();
+        EXPECT_TRUE(rig.window.ends.empty());
+        row.end(rig);
+        EXPECT_EQ(rig.window.ends, std::vector<ReplyEnd>{row.how});
+    }
+
+    ExchangeRig refused;
+    refused.exchange.start();
+    int code = 10061;
+    refused.exchange.CSError(ErrorEvent::Connect, code);
+    EXPECT_TRUE(refused.window.ends.empty());
+
+    // The query line cannot be sent: the connection is gone before the reply began.
+    ExchangeRig unsent;
+    unsent.socket.onSend = [&] { unsent.socket.running = false; };
+    unsent.exchange.start();
+    unsent.exchange.CSConnect();
+    EXPECT_EQ(unsent.window.ends, std::vector<ReplyEnd>{ReplyEnd::Failed});
+}
+
 TEST(WhoisExchange, StopEndsOnlyARunningQuery) {
     ExchangeRig rig;
     rig.exchange.Stop();

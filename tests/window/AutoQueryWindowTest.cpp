@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -92,12 +93,12 @@ void AutoQueryWindowTest::autoAsksTheTldsRegistryThenTheRegistrarUntilARateLimit
     QCOMPARE(Bytes(registry->query()), QByteArray("xn--r8jz45g.test\r\n"));
     QCOMPARE(Bytes(registrar->query()), QByteArray("xn--r8jz45g.test\r\n"));
     QVERIFY(next->query().empty());
-    // Each hop is a reply of its own, its first line saying where and why.
+    // Each hop is a reply of its own under a header band saying where and why; the detail field
+    // says what the newest band does. The pane's bytes are the servers' only.
     const Text pane = w->Info->text();
-    QVERIFY(pane.find(U("自動: .test → ").toStdString() + registry->address() +
-                      U("（例え.test (xn--r8jz45g.test)）").toStdString()) != Text::npos);
-    QVERIFY(pane.find(U("自動: ").toStdString() + registry->address() + " の照会先 → " +
-                      registrar->address()) != Text::npos);
+    QCOMPARE(pane.find(U("自動: ").toStdString()), Text::npos);
+    QVERIFY(w->SbDetail->toolTip().startsWith(U("自動: ") + Latin1(registry->address()) +
+                                              U(" の照会先 → ") + Latin1(registrar->address())));
     // The server box keeps 自動; the query box what was typed.
     QCOMPARE(w->ServerList->currentText(), U("自動"));
     QCOMPARE(w->InputData->text(), U("例え．test"));

@@ -51,6 +51,7 @@ class FindWindowTest : public QObject {
     void init() { folder_ = std::make_unique<ExecutableFolderForTest>(); }
     void cleanup() { folder_.reset(); }
     void findsWhileTheReplyArrivesAndEscapeClosesTheBarFirst();
+    void theNoteNeverWidensTheWindow();
     void theSelectionsBytesAreTheTextToFind();
 
   private:
@@ -153,6 +154,23 @@ void FindWindowTest::findsWhileTheReplyArrivesAndEscapeClosesTheBarFirst() {
     QTest::keyClick(w->Info, Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(box->text(), U("ステータス"));
     QVERIFY(w->FindBar1->isVisible());
+}
+
+void FindWindowTest::theNoteNeverWidensTheWindow() {
+    auto w = ShownWindow();
+    w->resize(553, 332);
+    w->Info->setText("status: active\r\nStatus: hold\r\n");
+    w->Info->setFocus();
+    QTest::keyClick(w->Info, Qt::Key_F, Qt::ControlModifier);
+    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(box != nullptr);
+    QTest::keyClicks(box, QStringLiteral("status"));
+    QTest::keyClick(box, Qt::Key_F3);
+    QTest::keyClick(box, Qt::Key_F3);
+    QCOMPARE(Note(*w), U("末尾まで検索したので先頭から続けました"));
+    QApplication::processEvents();
+    QCOMPARE(w->width(), 553);
+    QVERIFY2(box->width() >= 100, qPrintable(QString::number(box->width())));
 }
 
 // A selection with a CR inside its line, or a byte that shows as no character, is found by its

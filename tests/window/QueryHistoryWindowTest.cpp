@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -230,31 +231,49 @@ void QueryHistoryWindowTest::contextMenuClearsTheHistory() {
     folder_->write(HistoryFile, "b.jp\r\na.jp\r\n");
     auto w = ShownWindow();
     w->InputData->setFocus();
-    QString offered;
-    bool enabled = false;
-    // The menu runs its own loop: the item is chosen from inside it.
-    QTimer::singleShot(50, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr) {
-            return;
-        }
-        for (QAction* action : menu->actions()) {
-            if (action->text() == U("履歴を消去")) {
-                offered = action->text();
-                enabled = action->isEnabled();
-                menu->close();
-                action->trigger();
+    // The menu runs its own loop, and the question its own: the item is chosen from inside the
+    // one, the answer given from inside the other.
+    const auto chooseClear = [&](const QString& answer) {
+        QString asked;
+        QTimer::singleShot(50, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu != nullptr);
+            for (QAction* action : menu->actions()) {
+                if (action->text() == U("履歴を消去")) {
+                    QVERIFY(action->isEnabled());
+                    menu->close();
+                    QTimer::singleShot(50, [&] {
+                        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                        QVERIFY(box != nullptr);
+                        asked = box->text();
+                        for (QAbstractButton* button : box->buttons()) {
+                            if (button->text() == answer) {
+                                button->click();
+                            }
+                        }
+                    });
+                    action->trigger();
+                }
             }
+            menu->close();
+        });
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                  w->InputData->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(w->InputData, &request);
+        if (!QTest::qWaitFor([&] { return !asked.isEmpty(); })) {
+            qWarning("no question was asked");
         }
-        menu->close();
-    });
-    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
-                              w->InputData->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(w->InputData, &request);
-    QTRY_COMPARE(offered, U("履歴を消去"));
-    QVERIFY(enabled);
+        return asked;
+    };
 
+    // Asked first; cancelling keeps every query, in the file too.
+    QCOMPARE(chooseClear(U("キャンセル")), U("送った検索の履歴 2 件をすべて消去しますか?"));
+    QCOMPARE(Contents(folder_->path(HistoryFile)), QByteArray("b.jp\r\na.jp\r\n"));
+    QCOMPARE(Press(*w, Qt::Key_Up), QStringLiteral("b.jp"));
+
+    chooseClear(U("消去"));
     QCOMPARE(Contents(folder_->path(HistoryFile)), QByteArray(""));
+    w->InputData->clear();
     QCOMPARE(Press(*w, Qt::Key_Up), QString());
     const std::unique_ptr<QMenu> menu(w->InputDataRecall->makeContextMenu());
     QVERIFY(!w->InputDataRecall->clearAction()->isEnabled());

@@ -114,8 +114,11 @@ void ReferralWindowTest::ctrlJAsksTheReferredServerThenAltUpDownMoveBetweenRepli
                           "status: active\r\r\n";
     QCOMPARE(w->Info->text(), expected);
 
-    // The caret is at the end, in the second reply: Alt+Up goes to its start, then to the
-    // first reply's; Alt+Down comes back. The pane takes the focus, where the caret is heard.
+    // The caret waits where the second reply began. From its end, Alt+Up goes to its start,
+    // then to the first reply's; Alt+Down comes back. The pane takes the focus, where the caret
+    // is heard.
+    QCOMPARE(CaretLine(*w), 5);
+    QTest::keyClick(w->Info, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(w->InputData, Qt::Key_Up, Qt::AltModifier);
     QCOMPARE(CaretLine(*w), 5);
     QCOMPARE(w->Info->caret().column, 0);

@@ -1,13 +1,13 @@
 // The main window under Qt's offscreen platform: its layout, its start-up from the files beside
 // the program, and the error display of the start-up and of handlers.
 #include "Unit1/form/ZirerForm.h"
+#include "Unit1/findbar/FindBar.h"
 #include "Unit1/pane/OutputPane.h"
 #include "Unit1/widgets/ActionList.h"
 #include "Unit1/widgets/ControlBar.h"
 #include "Unit1/widgets/ImageList.h"
 #include "Unit2/AboutForm.h"
 #include "app/StartUp.h"
-#include "platform/AppTitle.h"
 #include "platform/Application.h"
 #include "platform/ClientSocket.h"
 #include "platform/Exceptions.h"
@@ -21,14 +21,18 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <memory>
 #include <sys/stat.h>
@@ -70,6 +74,7 @@ class ZirerFormTest : public QObject {
     void menus();
     void imageListAndButtons();
     void focusStartsInPaneAndTabCycles();
+    void everyMenuCommandRunsByItsKeys();
     void menuButtonsDropTheirMenus_data();
     void menuButtonsDropTheirMenus();
     void statusBarShowsNoHints();
@@ -82,6 +87,7 @@ class ZirerFormTest : public QObject {
     void startUpErrorShownAndNoWindow_data();
     void startUpErrorShownAndNoWindow();
     void startUpRunsUntilExit();
+    void aboutWindowBelongsToTheMainWindow();
     void handlerErrorShownAndWindowStaysUsable();
     void exceptionLeavingAnyEventIsShown();
 };
@@ -120,13 +126,24 @@ void ZirerFormTest::designedWindow() {
     QVERIFY(w->InputDataBand->y() > w->ToolBar3->y());
     QVERIFY(w->Info->y() >= w->ControlBar1->height());
 
-    // The pane shows a Japanese gothic face in place of the designed one, 12 pixels high.
+    // The pane shows a fixed-width Japanese gothic, so that registries' columns line up, 12
+    // pixels high; the other controls show the gothic that stands in for the designed face.
     const QFontInfo font(w->Info->font());
     // Family names come in the locale's language.
-    const QStringList gothic = {"IPAPGothic", U("IPA Pゴシック"), "IPAGothic", U("IPAゴシック"),
-                                "Noto Sans CJK JP"};
-    QVERIFY2(gothic.contains(font.family()), qPrintable(font.family()));
+    const QStringList fixedGothic = {"IPAGothic", U("IPAゴシック"), "Noto Sans Mono CJK JP"};
+    QVERIFY2(fixedGothic.contains(font.family()), qPrintable(font.family()));
+    QVERIFY(font.fixedPitch() || QFontMetrics(w->Info->font()).horizontalAdvance(u'i') ==
+                                     QFontMetrics(w->Info->font()).horizontalAdvance(u'W'));
     QCOMPARE(font.pixelSize(), 12);
+    const QFontInfo controls(w->InputData->font());
+    const QStringList gothic = {"IPAPGothic", U("IPA Pゴシック"), "Noto Sans CJK JP"};
+    QVERIFY2(gothic.contains(controls.family()), qPrintable(controls.family()));
+
+    // The server box keeps room for a host name beside four menus, and takes the room a wider
+    // window gives.
+    QVERIFY(w->ServerList->width() >= 82);
+    w->resize(900, 332);
+    QTRY_VERIFY(w->ServerList->width() > 300);
     // Qt's own texts are Japanese.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), U("キャンセル"));
 }
@@ -173,32 +190,58 @@ void ZirerFormTest::actionList_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<int>("image");
-    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<QList<QKeySequence>>("shortcuts");
+    using Keys = QList<QKeySequence>;
     QTest::newRow("EditCopy1") << U("編集") << U("コピー(&C)") << U("コピー") << 0
-                               << QKeySequence(Qt::CTRL | Qt::Key_C);
+                               << Keys{QKeySequence(Qt::CTRL | Qt::Key_C)};
     QTest::newRow("EditCut1") << U("編集") << U("切り取り(&T)") << U("切り取り") << 1
-                              << QKeySequence(Qt::CTRL | Qt::Key_X);
+                              << Keys{QKeySequence(Qt::CTRL | Qt::Key_X)};
     QTest::newRow("EditDelete1") << U("編集") << U("削除(&D)") << QString() << 2
-                                 << QKeySequence(Qt::Key_Delete);
+                                 << Keys{QKeySequence(Qt::Key_Delete)};
     QTest::newRow("EditPaste1") << U("編集") << U("貼り付け(&P)") << U("貼り付け") << 3
-                                << QKeySequence(Qt::CTRL | Qt::Key_V);
-    QTest::newRow("EditSelectAll1")
-        << U("編集") << U("すべてを選択(&A)") << QString() << -1 << QKeySequence();
+                                << Keys{QKeySequence(Qt::CTRL | Qt::Key_V)};
+    QTest::newRow("EditSelectAll1") << U("編集") << U("すべてを選択(&A)") << QString() << -1
+                                    << Keys{QKeySequence(Qt::CTRL | Qt::Key_A)};
     QTest::newRow("EditUndo1") << U("編集") << U("元に戻す(&U)") << QString() << 4
-                               << QKeySequence(Qt::ALT | Qt::Key_Backspace);
-    QTest::newRow("VerInfo") << U("ヘルプ") << U("バージョン情報") << QString() << -1
-                             << QKeySequence();
-    QTest::newRow("Exit") << U("ファイル") << U("終了(&X)") << QString() << -1 << QKeySequence();
+                               << Keys{QKeySequence(Qt::CTRL | Qt::Key_Z),
+                                       QKeySequence(Qt::ALT | Qt::Key_Backspace)};
+    QTest::newRow("EditRedo1") << U("編集") << U("やり直し(&R)") << QString() << -1
+                               << Keys{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    QTest::newRow("VerInfo") << U("ヘルプ") << U("バージョン情報(&A)") << QString() << -1 << Keys{};
+    QTest::newRow("Exit") << U("ファイル") << U("終了(&X)") << QString() << -1
+                          << Keys{QKeySequence(Qt::CTRL | Qt::Key_Q)};
     QTest::newRow("SaveFileAs") << U("ファイル") << U("名前をつけて保存(&A)") << QString() << -1
-                                << QKeySequence();
-    QTest::newRow("FollowReferral1") << U("編集") << U("照会先に問い合わせる") << QString() << -1
-                                     << QKeySequence(Qt::CTRL | Qt::Key_J);
-    QTest::newRow("PreviousReply1")
-        << U("編集") << U("前の応答") << QString() << -1 << QKeySequence(Qt::ALT | Qt::Key_Up);
-    QTest::newRow("NextReply1") << U("編集") << U("次の応答") << QString() << -1
-                                << QKeySequence(Qt::ALT | Qt::Key_Down);
+                                << Keys{QKeySequence(Qt::CTRL | Qt::Key_S)};
+    QTest::newRow("FollowReferral1") << U("編集") << U("照会先に問い合わせる(&J)") << QString()
+                                     << -1 << Keys{QKeySequence(Qt::CTRL | Qt::Key_J)};
+    QTest::newRow("PreviousReply1") << U("編集") << U("前の応答(&B)") << QString() << -1
+                                    << Keys{QKeySequence(Qt::ALT | Qt::Key_Up)};
+    QTest::newRow("NextReply1") << U("編集") << U("次の応答(&N)") << QString() << -1
+                                << Keys{QKeySequence(Qt::ALT | Qt::Key_Down)};
     QTest::newRow("Find1") << U("編集") << U("検索(&F)...") << QString() << -1
-                           << QKeySequence(Qt::CTRL | Qt::Key_F);
+                           << Keys{QKeySequence(Qt::CTRL | Qt::Key_F)};
+    QTest::newRow("Clear1") << U("編集") << U("クリア(&L)") << QString() << 8 << Keys{};
+    QTest::newRow("ZoomIn1") << U("編集") << U("拡大(&I)") << QString() << -1
+                             << Keys{QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                                     QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                                     QKeySequence(Qt::CTRL | Qt::Key_Semicolon),
+                                     QKeySequence(Qt::ControlModifier | Qt::KeypadModifier |
+                                                  Qt::Key_Plus)};
+    QTest::newRow("ZoomOut1") << U("編集") << U("縮小(&M)") << QString() << -1
+                              << Keys{QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                                      QKeySequence(Qt::ControlModifier | Qt::KeypadModifier |
+                                                   Qt::Key_Minus)};
+    QTest::newRow("ZoomReset1") << U("編集") << U("元の大きさ(&Z)") << QString() << -1
+                                << Keys{QKeySequence(Qt::CTRL | Qt::Key_0)};
+    QTest::newRow("FocusQuery1") << U("編集") << U("検索データへ移動(&G)") << QString() << -1
+                                 << Keys{QKeySequence(Qt::CTRL | Qt::Key_L),
+                                         QKeySequence(Qt::Key_F6),
+                                         QKeySequence(Qt::ALT | Qt::Key_D)};
+    QTest::newRow("AddServer1") << U("サーバー") << U("サーバー追加(&A)") << QString() << 6
+                                << Keys{};
+    QTest::newRow("DeleteServer1")
+        << U("サーバー") << U("サーバー削除(&D)") << QString() << 2 << Keys{};
 }
 
 void ZirerFormTest::actionList() {
@@ -206,23 +249,25 @@ void ZirerFormTest::actionList() {
     QFETCH(QString, caption);
     QFETCH(QString, hint);
     QFETCH(int, image);
-    QFETCH(QKeySequence, shortcut);
+    QFETCH(QList<QKeySequence>, shortcuts);
     ExecutableFolderForTest folder;
     TZirerForm w;
     const QString name = QString::fromLatin1(QTest::currentDataTag());
 
     const auto& actions = w.AL->actions();
-    const QStringList order = {"EditCopy1",      "EditCut1",        "EditDelete1",    "EditPaste1",
-                               "EditSelectAll1", "EditUndo1",       "VerInfo",        "Exit",
-                               "SaveFileAs",     "FollowReferral1", "PreviousReply1", "NextReply1",
-                               "Find1"};
+    const QStringList order = {"EditCopy1",      "EditCut1",   "EditDelete1",     "EditPaste1",
+                               "EditSelectAll1", "EditUndo1",  "EditRedo1",       "VerInfo",
+                               "Exit",           "SaveFileAs", "FollowReferral1", "PreviousReply1",
+                               "NextReply1",     "Find1",      "Clear1",          "ZoomIn1",
+                               "ZoomOut1",       "ZoomReset1", "FocusQuery1",     "AddServer1",
+                               "DeleteServer1"};
     QCOMPARE(static_cast<qsizetype>(actions.size()), order.size());
     QAction* action = actions.at(static_cast<std::size_t>(order.indexOf(name)));
     QCOMPARE(action->objectName(), name);
     QCOMPARE(ActionList::category(action), category);
     QCOMPARE(action->text(), caption);
     QCOMPARE(ActionList::hint(action), hint);
-    QCOMPARE(action->shortcut(), shortcut);
+    QCOMPARE(action->shortcuts(), shortcuts);
     QVERIFY(w.actions().contains(action)); // its shortcut works anywhere in the window
     if (image < 0) {
         QVERIFY(action->icon().isNull());
@@ -244,12 +289,31 @@ void ZirerFormTest::menus() {
     QCOMPARE(w.File1->title(), U("ファイル(&F)"));
     QCOMPARE(texts(w.File1), QStringList({U("名前をつけて保存(&A)"), "-", U("終了(&X)")}));
     QCOMPARE(w.Edit1->title(), U("編集(&E)"));
-    QCOMPARE(texts(w.Edit1), QStringList({U("切り取り(&T)"), U("コピー(&C)"), U("貼り付け(&P)"),
-                                          U("削除(&D)"), U("すべてを選択(&A)"), "-",
-                                          U("フォント変更(&F)"), "-", U("照会先に問い合わせる"),
-                                          U("前の応答"), U("次の応答"), "-", U("検索(&F)...")}));
+    QCOMPARE(texts(w.Edit1), QStringList({U("元に戻す(&U)"),
+                                          U("やり直し(&R)"),
+                                          "-",
+                                          U("切り取り(&T)"),
+                                          U("コピー(&C)"),
+                                          U("貼り付け(&P)"),
+                                          U("削除(&D)"),
+                                          U("すべてを選択(&A)"),
+                                          U("クリア(&L)"),
+                                          "-",
+                                          U("フォント変更(&O)..."),
+                                          U("拡大(&I)"),
+                                          U("縮小(&M)"),
+                                          U("元の大きさ(&Z)"),
+                                          "-",
+                                          U("照会先に問い合わせる(&J)"),
+                                          U("前の応答(&B)"),
+                                          U("次の応答(&N)"),
+                                          "-",
+                                          U("検索(&F)..."),
+                                          U("検索データへ移動(&G)")}));
+    QCOMPARE(w.Server1->title(), U("サーバー(&S)"));
+    QCOMPARE(texts(w.Server1), QStringList({U("サーバー追加(&A)"), U("サーバー削除(&D)")}));
     QCOMPARE(w.Help1->title(), U("ヘルプ(&H)"));
-    QCOMPARE(texts(w.Help1), QStringList({U("バージョン情報")}));
+    QCOMPARE(texts(w.Help1), QStringList({U("バージョン情報(&A)")}));
     // The items are the window's components, found by name.
     auto item = [](QMenu* menu, const char* name) -> QAction* {
         for (QAction* action : menu->actions()) {
@@ -263,6 +327,23 @@ void ZirerFormTest::menus() {
     QCOMPARE(item(w.File1, "Exit"), w.Exit);
     QCOMPARE(item(w.Edit1, "F1"), w.F1);
     QCOMPARE(item(w.Help1, "VerInfo"), w.VerInfo);
+    // No two items of a menu share a letter, and every action is in a menu.
+    QList<QAction*> inMenus;
+    for (QMenu* menu : {w.File1, w.Edit1, w.Server1, w.Help1}) {
+        QSet<QChar> letters;
+        for (QAction* action : menu->actions()) {
+            inMenus << action;
+            const qsizetype amp = action->text().indexOf(u'&');
+            if (amp >= 0) {
+                const QChar letter = action->text().at(amp + 1).toUpper();
+                QVERIFY2(!letters.contains(letter), qPrintable(action->text()));
+                letters << letter;
+            }
+        }
+    }
+    for (QAction* action : w.AL->actions()) {
+        QVERIFY2(inMenus.contains(action), qPrintable(action->objectName()));
+    }
 }
 
 void ZirerFormTest::imageListAndButtons() {
@@ -304,6 +385,7 @@ void ZirerFormTest::imageListAndButtons() {
     QCOMPARE(w.ToolButton7->defaultAction(), w.EditDelete1);
     QCOMPARE(w.ToolButton8->text(), U("ファイル(&F)"));
     QCOMPARE(w.ToolButton9->text(), U("編集(&E)"));
+    QCOMPARE(w.ToolButton14->text(), U("サーバー(&S)"));
     QCOMPARE(w.ToolButton10->text(), U("ヘルプ(&H)"));
 }
 
@@ -329,6 +411,71 @@ void ZirerFormTest::focusStartsInPaneAndTabCycles() {
     // Shift+Tab goes back.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(focused(), static_cast<QWidget*>(w->Info));
+
+    // Out of the pane to the query box, its text selected to be typed over.
+    w->InputData->setText(QStringLiteral("example.jp"));
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::Key_F6),
+                                    QKeySequence(Qt::ALT | Qt::Key_D)}) {
+        w->Info->setFocus();
+        QTest::keySequence(w->Info, key);
+        QCOMPARE(focused(), static_cast<QWidget*>(w->InputData));
+        QCOMPARE(w->InputData->selectedText(), QStringLiteral("example.jp"));
+    }
+    QCOMPARE(w->Info->text(), Text("BrenmarWhois\r\n"));
+}
+
+// Each key of each command in the menus runs it: the pane has the focus, a selection, a step to
+// undo and one to redo, and the clipboard text, so that every edit action is enabled. An edit
+// key the pane takes as its own does the same as the action: then the pane or the clipboard
+// shows it.
+void ZirerFormTest::everyMenuCommandRunsByItsKeys() {
+    ExecutableFolderForTest folder;
+    auto w = ShownWindow();
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    const auto ready = [&] {
+        if (w->FindBar1->isVisible()) {
+            w->FindBar1->hide();
+        }
+        // A dialog that closed leaves the window to be active again.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->Info->setText("BrenmarWhois\r\nabc\r\n");
+        w->Info->setFocus();
+        QTest::keyClick(w->Info, Qt::Key_Q);
+        QTest::keyClick(w->Info, Qt::Key_Home);
+        QTest::keyClick(w->Info, Qt::Key_W);
+        w->Info->run(EditCommand::Undo);
+        w->Info->select({0, 0}, {0, 3});
+        QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    };
+    int keys = 0;
+    for (QAction* action : w->AL->actions()) {
+        if (action == w->Exit) {
+            continue; // last: it closes the window
+        }
+        for (const QKeySequence& key : action->shortcuts()) {
+            ready();
+            int runs = 0;
+            const auto connection = connect(action, &QAction::triggered, [&] { ++runs; });
+            const Text text = w->Info->text();
+            const QString selected = w->Info->selectedText();
+            ModalScript dialogs; // Save as opens its dialog: cancelled
+            dialogs.then<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+            QTest::keySequence(QApplication::focusWidget(), key);
+            disconnect(connection);
+            const bool paneDidIt =
+                ActionList::category(action) == U("編集") &&
+                (w->Info->text() != text || w->Info->selectedText() != selected ||
+                 QGuiApplication::clipboard()->text() != QStringLiteral("x"));
+            QVERIFY2(runs == 1 || (runs == 0 && paneDidIt),
+                     qPrintable(action->objectName() + u' ' + key.toString()));
+            ++keys;
+        }
+    }
+    QVERIFY(keys > 20);
+    ready();
+    QTest::keySequence(w->Info, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QTRY_VERIFY(!w->isVisible());
 }
 
 void ZirerFormTest::menuButtonsDropTheirMenus_data() {
@@ -337,6 +484,7 @@ void ZirerFormTest::menuButtonsDropTheirMenus_data() {
     QTest::newRow("Alt+F") << int(Qt::Key_F) << 8;
     QTest::newRow("Alt+E") << int(Qt::Key_E) << 9;
     QTest::newRow("Alt+H") << int(Qt::Key_H) << 10;
+    QTest::newRow("Alt+S") << int(Qt::Key_S) << 14;
     QTest::newRow("click File") << 0 << 8;
     QTest::newRow("click Help") << 0 << 10;
 }
@@ -346,9 +494,10 @@ void ZirerFormTest::menuButtonsDropTheirMenus() {
     QFETCH(int, button);
     ExecutableFolderForTest folder;
     auto w = ShownWindow();
-    QToolButton* pressed = button == 8   ? w->ToolButton8
-                           : button == 9 ? w->ToolButton9
-                                         : w->ToolButton10;
+    QToolButton* pressed = button == 8    ? w->ToolButton8
+                           : button == 9  ? w->ToolButton9
+                           : button == 14 ? w->ToolButton14
+                                          : w->ToolButton10;
     QMenu* expected = pressed->menu();
 
     QWidget* popup = nullptr;
@@ -634,8 +783,7 @@ void ZirerFormTest::startUpErrorShownAndNoWindow() {
     QVERIFY(shown.shown);
     QCOMPARE(shown.text, message);
     QCOMPARE(shown.icon, QMessageBox::Critical);
-    QCOMPARE(shown.title, QString::fromStdString(ApplicationTitle(
-                              QCoreApplication::applicationFilePath().toStdString())));
+    QCOMPARE(shown.title, QStringLiteral("BrenmarWhois"));
     QVERIFY(!windowVisibleMeanwhile);
     QVERIFY(ZirerForm == nullptr);
     QVERIFY(AboutForm == nullptr);
@@ -656,6 +804,27 @@ void ZirerFormTest::startUpRunsUntilExit() {
     QVERIFY(ZirerForm == nullptr);
 }
 
+void ZirerFormTest::aboutWindowBelongsToTheMainWindow() {
+    ExecutableFolderForTest folder;
+    QWindow* parentOfAbout = nullptr;
+    QWindow* mainWindow = nullptr;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(ZirerForm != nullptr && ZirerForm->isVisible());
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(AboutForm->isVisible());
+            QWindow* about = AboutForm->windowHandle();
+            parentOfAbout = about != nullptr ? about->transientParent() : nullptr;
+            mainWindow = ZirerForm->windowHandle();
+            AboutForm->OKButton->click();
+        });
+        ZirerForm->VerInfo->trigger();
+        ZirerForm->Exit->trigger();
+    });
+    QCOMPARE(RunBrenmarWhois(), 0);
+    QVERIFY(mainWindow != nullptr);
+    QCOMPARE(parentOfAbout, mainWindow);
+}
+
 void ZirerFormTest::handlerErrorShownAndWindowStaysUsable() {
     ExecutableFolderForTest folder;
     auto w = ShownWindow();
@@ -665,7 +834,7 @@ void ZirerFormTest::handlerErrorShownAndWindowStaysUsable() {
     const auto& shown = answerer.shown;
     QTest::keyClick(w->InputData, Qt::Key_Return);
     QTRY_VERIFY(shown.shown);
-    QCOMPARE(shown.text, U("アドレスが指定されていません."));
+    QCOMPARE(shown.text, U("サーバーが指定されていません\nアドレスが指定されていません."));
     QCOMPARE(w->Sb->currentMessage(), U("Disconneted"));
     QVERIFY(w->isVisible());
     QTest::keyClicks(w->InputData, QStringLiteral("still typing"));
