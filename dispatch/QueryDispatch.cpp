@@ -1,12 +1,25 @@
 #include "dispatch/QueryDispatch.h"
 
+#include "autoquery/AutoRegistries.h"
+#include "autoquery/RateLimit.h"
+#include "autoquery/WhereToAsk.h"
+#include "rdap/BootstrapSet.h"
+#include "rdap/FollowTarget.h"
+#include "rdap/RdapError.h"
 #include "rdap/ServerChoice.h"
+#include "whois/ReplyStarts.h"
 
 namespace brenmar {
 
 void QueryDispatch::start() {
+    chain_.reset();
+    lastHopTarget_.clear();
     const ServerChoice choice = ChooseServer(window_.serverText());
     // A query still running is stopped as Escape stops it, its answer kept.
+    if (choice.kind == ServerChoice::Kind::Auto) {
+        startAuto();
+        return;
+    }
     if (choice.kind == ServerChoice::Kind::Whois) {
         rdap_.stop();
         // The pane's newest reply is then no longer the RDAP answer.
@@ -19,9 +32,76 @@ void QueryDispatch::start() {
     rdap_.start(choice, {servers_.entries().begin(), servers_.entries().end()});
 }
 
+void QueryDispatch::startAuto() {
+    try {
+        const RdapQuery query = ParseRdapQuery(window_.queryUtf8(), true);
+        const AutoRegistries registries = AutoRegistries::Load(autoFolder_);
+        AutoHop first = ChooseWhereToAsk(query, rdap_.bootstrapForQuery(), registries);
+        chain_.emplace(query, first);
+        run(first);
+    } catch (const RdapError& error) {
+        chain_.reset();
+        window_.setStatusText(error.what());
+    }
+}
+
+void QueryDispatch::run(const AutoHop& hop) {
+    lastHopTarget_ = hop.target;
+    if (hop.kind == AutoHop::Kind::Whois) {
+        rdap_.stop();
+        rdap_.drop();
+        whois_.start(hop.target, hop.whoisQuery);
+    } else {
+        whois_.Stop();
+        rdap_.stop();
+        rdap_.start({ServerChoice::Kind::RdapBaseUrl, hop.target},
+                    {servers_.entries().begin(), servers_.entries().end()});
+    }
+}
+
 void QueryDispatch::stop() {
+    chain_.reset();
     whois_.Stop();
     rdap_.stop();
+}
+
+Text QueryDispatch::answeredBy() const {
+    return lastHopTarget_.empty() ? window_.serverText() : Text(lastHopTarget_);
+}
+
+void QueryDispatch::replyEnded(TextView newestReply) {
+    if (IsRateLimitReply(newestReply)) {
+        // The reply stays; nothing is asked again, in a chain or after it.
+        chain_.reset();
+        window_.setStatusText(RateLimitStatus(answeredBy()));
+        return;
+    }
+    if (!chain_) {
+        return;
+    }
+    std::optional<Referral> referral;
+    if (chain_->current().kind == AutoHop::Kind::Rdap) {
+        // An RDAP answer goes on by its structure only, to the registrar's RDAP service: its
+        // port43 names the registry's own whois server, which would only tell the same again.
+        const std::optional<FollowTarget> target = ChooseFollowTarget(rdap_.links());
+        if (target && target->refusal.empty() && target->server.starts_with("https://")) {
+            referral.emplace();
+            referral->host = target->server;
+            referral->scheme = Referral::Scheme::Rdap;
+        }
+    } else if (const auto found =
+                   LastReferral(newestReply, 0, FindReferral, chain_->current().target)) {
+        referral = found->referral;
+    }
+    std::optional<AutoHop> next;
+    if (referral) {
+        next = chain_->follow(*referral);
+    }
+    if (!next) {
+        chain_.reset();
+        return;
+    }
+    run(*next);
 }
 
 } // namespace brenmar

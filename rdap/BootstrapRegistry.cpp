@@ -143,17 +143,23 @@ std::optional<RdapService> BootstrapRegistry::matchIp(const IpPrefix& prefix) co
 }
 
 std::optional<RdapService> BootstrapRegistry::matchAutnum(std::uint32_t number) const {
-    // The last range that starts at or below the number; ranges in the file do not overlap.
-    auto after = std::upper_bound(ranges_.begin(), ranges_.end(), number,
-                                  [](std::uint32_t n, const Range& r) { return n < r.first; });
-    if (after == ranges_.begin()) {
+    // Every range that starts at or below the number may hold it when ranges overlap (a user's
+    // copy may list a block and a part of it): the narrowest that holds it wins, as the longest
+    // prefix does for addresses.
+    const auto after =
+        std::upper_bound(ranges_.begin(), ranges_.end(), number,
+                         [](std::uint32_t n, const Range& r) { return n < r.first; });
+    const Range* narrowest = nullptr;
+    for (auto range = ranges_.begin(); range != after; ++range) {
+        if (number <= range->last &&
+            (!narrowest || range->last - range->first < narrowest->last - narrowest->first)) {
+            narrowest = &*range;
+        }
+    }
+    if (!narrowest) {
         return std::nullopt;
     }
-    --after;
-    if (number <= after->last) {
-        return services_[after->service];
-    }
-    return std::nullopt;
+    return services_[narrowest->service];
 }
 
 } // namespace brenmar

@@ -31,6 +31,10 @@ std::optional<IpPrefix> ParseIpPrefix(std::string_view text) {
     IpPrefix prefix;
     const std::size_t slash = text.find('/');
     const std::string address(text.substr(0, slash));
+    // inet_pton reads up to a NUL: what follows one must not pass unseen.
+    if (text.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
     prefix.v6 = address.find(':') != std::string::npos;
     const int maxLength = prefix.v6 ? 128 : 32;
     void* target = prefix.v6 ? prefix.bytes.data() : prefix.bytes.data() + 12;
@@ -40,6 +44,10 @@ std::optional<IpPrefix> ParseIpPrefix(std::string_view text) {
     prefix.length = maxLength;
     if (slash != std::string_view::npos) {
         const std::string_view digits = text.substr(slash + 1);
+        // Digits only: from_chars would take a sign, so "/-0" would pass as a length.
+        if (digits.find_first_not_of("0123456789") != std::string_view::npos) {
+            return std::nullopt;
+        }
         const char* end = digits.data() + digits.size();
         const auto [stop, error] = std::from_chars(digits.data(), end, prefix.length);
         if (digits.empty() || digits.size() > 3 || error != std::errc{} || stop != end ||

@@ -85,6 +85,9 @@ void RdapExchange::start(const ServerChoice& choice,
                 const std::string whois = WhoisServerForDomain(query.aLabel, serverEntries);
                 if (!whois.empty()) {
                     status += "。whois サーバー " + whois + " (ポート 43) で検索できます";
+                    // A line of the pane's own whose host is a link, which Ctrl+J and
+                    // Ctrl+click follow.
+                    appendLines({"RDAP サービスが見つかりません", "whois サーバー: " + whois});
                 }
             }
             window_.setStatusText(status);
@@ -232,13 +235,14 @@ void RdapExchange::answerRendered(const std::string& status, const std::vector<A
     savable_ = std::move(rendering_);
     links_ = links;
     window_.rdapAnswerEnds(links);
-    window_.replyEnded(cutOff_ ? ReplyEnd::Failed : ReplyEnd::Complete);
     if (pendingNotice_.empty()) {
         window_.setStatusText(status);
     } else {
         window_.setStatusText(status + " / " + pendingNotice_);
         pendingNotice_.clear();
     }
+    // After the status: the end may start a chain's next query and say so.
+    window_.replyEnded(cutOff_ ? ReplyEnd::Failed : ReplyEnd::Complete);
 }
 
 void RdapExchange::refreshFailed(const std::string& message) {

@@ -65,6 +65,12 @@ class RdapExchange : private RdapTransportEvents,
     bool newestReplyIsRdap() const { return newestIsRdap_; }
     // The links of that answer once all of it is shown.
     const std::vector<AnswerLink>& links() const { return links_; }
+    // IANA's registry as a query by it reads it now, for a caller that chooses the service
+    // itself (自動); the daily refresh starts beside it when it is due, as for a query.
+    const BootstrapSet& bootstrapForQuery() {
+        refresh_.refreshIfDue();
+        return bootstrap_.current();
+    }
 
   private:
     enum class Phase { Idle, Asking, Waiting, Rendering };

@@ -17,14 +17,70 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// The ideographic space (U+3000) that a Japanese input method types counts as a blank too.
+constexpr std::string_view IdeographicSpace = "\xE3\x80\x80";
+
 std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
+    for (;;) {
+        if (!text.empty() && IsBlank(text.front())) {
+            text.remove_prefix(1);
+        } else if (text.starts_with(IdeographicSpace)) {
+            text.remove_prefix(IdeographicSpace.size());
+        } else if (!text.empty() && IsBlank(text.back())) {
+            text.remove_suffix(1);
+        } else if (text.ends_with(IdeographicSpace)) {
+            text.remove_suffix(IdeographicSpace.size());
+        } else {
+            return text;
+        }
     }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
+}
+
+// The dots IDNA maps to a full stop: the ideographic full stop (U+3002), the full-width full
+// stop (U+FF0E) and the half-width ideographic full stop (U+FF61).
+bool HasLabelSeparator(std::string_view text) {
+    return text.find('.') != std::string_view::npos ||
+           text.find("\xE3\x80\x82") != std::string_view::npos ||
+           text.find("\xEF\xBC\x8E") != std::string_view::npos ||
+           text.find("\xEF\xBD\xA1") != std::string_view::npos;
+}
+
+// Well-formed UTF-8 (RFC 3629): no overlong form, no surrogate, nothing past U+10FFFF.
+bool IsUtf8(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (at + length > text.size()) {
+            return false;
+        }
+        for (std::size_t i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) {
+                return false;
+            }
+        }
+        at += length;
     }
-    return text;
+    return true;
 }
 
 bool AllDigits(std::string_view text) {
@@ -117,6 +173,14 @@ RdapQuery DomainQuery(std::string_view name) {
 } // namespace
 
 RdapQuery ParseRdapQuery(std::string_view utf8, bool baseUrlGiven) {
+    // A NUL would end the text where a C function reads it and pass the rest unseen.
+    if (utf8.find('\0') != std::string_view::npos) {
+        throw RdapError("検索データに NUL 文字があります");
+    }
+    // U+FFFD is what a byte of no code page 932 character decodes to.
+    if (!IsUtf8(utf8) || utf8.find("\xEF\xBF\xBD") != std::string_view::npos) {
+        throw RdapError("検索データの文字が読めません（UTF-8 でもシフト JIS でもありません）");
+    }
     const std::string_view text = Trimmed(utf8);
     if (text.empty()) {
         throw RdapError("検索データが空です");
@@ -149,8 +213,7 @@ RdapQuery ParseRdapQuery(std::string_view utf8, bool baseUrlGiven) {
         query.path = "autnum/" + std::to_string(query.autnum);
         return query;
     }
-    if (text.find('.') != std::string_view::npos ||
-        text.find("\xE3\x80\x82") != std::string_view::npos) {
+    if (HasLabelSeparator(text)) {
         return DomainQuery(text);
     }
     if (!baseUrlGiven) {

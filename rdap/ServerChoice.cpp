@@ -12,6 +12,9 @@ ServerChoice ChooseServer(std::string_view serverText) {
     if (SameIgnoringAsciiCase(serverText, "rdap")) {
         return {ServerChoice::Kind::RdapBootstrap, {}};
     }
+    if (serverText == "\x8e\xa9\x93\xae") {
+        return {ServerChoice::Kind::Auto, {}};
+    }
     return {};
 }
 

@@ -110,7 +110,7 @@ void FlushFolder(const std::string& folder) {
 
 } // namespace
 
-void ReplaceFileContent(const std::string& path, TextView bytes) {
+void ReplaceFileContent(const std::string& path, TextView bytes, FileAccess access) {
     const std::string target = LinkDestination(path);
     if (target.empty()) {
         throw EFCreateError(path);
@@ -135,13 +135,14 @@ void ReplaceFileContent(const std::string& path, TextView bytes) {
 
     // A new file of its own gets the usual bits of the user's umask; a replacement starts
     // private and takes the bits of the file it replaces.
-    NewFile file(target, exists ? 0600 : 0666, path);
+    const bool ownerOnly = access == FileAccess::OwnerOnly;
+    NewFile file(target, exists || ownerOnly ? 0600 : 0666, path);
     if (exists) {
         // Owner first: changing it clears the set-user and set-group bits.
         if (::fchown(file.fd(), existing.st_uid, existing.st_gid) != 0) {
             // Only root may give a file away: the new one then belongs to this user.
         }
-        ::fchmod(file.fd(), existing.st_mode & 07777);
+        ::fchmod(file.fd(), ownerOnly ? 0600 : existing.st_mode & 07777);
     }
     if (!file.fill(bytes)) {
         throw EWriteError();

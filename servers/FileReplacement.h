@@ -18,6 +18,11 @@ namespace brenmar {
 // that is not writable or missing) or is no regular file (a folder, a named pipe, a device;
 // none of them is ever opened, so none can block), and EWriteError when writing or flushing
 // fails (a full disk, the file-size limit).
-void ReplaceFileContent(const std::string& path, TextView bytes);
+//
+// `access` OwnerOnly makes the file readable and writable by its owner alone (0600), whatever the
+// bits before: for the user's own lists, which other local users have no business reading.
+enum class FileAccess { AsBefore, OwnerOnly };
+void ReplaceFileContent(const std::string& path, TextView bytes,
+                        FileAccess access = FileAccess::AsBefore);
 
 } // namespace brenmar

@@ -112,7 +112,7 @@ void WriteTextListFileMakingFolder(const std::string& path, const std::vector<Te
             throw EFCreateError(path);
         }
     }
-    WriteTextListFile(path, lines);
+    ReplaceFileContent(path, FormatTextList(lines), FileAccess::OwnerOnly);
 }
 
 } // namespace brenmar

@@ -28,7 +28,8 @@ std::optional<std::vector<Text>> ReadKeptTextListFile(const std::string& path);
 // (EFCreateError naming the path, or EWriteError) the file keeps its earlier content.
 void WriteTextListFile(const std::string& path, const std::vector<Text>& lines);
 
-// WriteTextListFile into a folder of the program's own, which is made first when there is none.
+// WriteTextListFile into a folder of the program's own, which is made first when there is none;
+// the file is the user's alone (mode 0600): the user's server list and the history of queries.
 // Throws EFCreateError(path) when the folder cannot be made.
 void WriteTextListFileMakingFolder(const std::string& path, const std::vector<Text>& lines);
 

@@ -22,7 +22,8 @@ class ExchangeWindow {
     // after this.
     virtual void querySent(const Text& query) = 0;
     // The reply to the query sent last has ended, as a whole, stopped by the user or cut off by
-    // an error; its last line is in the pane.
+    // an error; its last line is in the pane. The window may then look at it, as a chain of
+    // referrals does, and may start the next query from here.
     virtual void replyEnded(ReplyEnd how) = 0;
 };
 

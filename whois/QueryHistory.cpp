@@ -1,6 +1,7 @@
 #include "whois/QueryHistory.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace brenmar {
 namespace {
@@ -9,34 +10,55 @@ bool CanBeQueryLine(TextView query) {
     return !query.empty() && query.find_first_of(TextView("\r\n\0", 3)) == TextView::npos;
 }
 
+bool CanBeServer(TextView server) {
+    return server.find_first_of(TextView("\t\r\n\0", 4)) == TextView::npos;
+}
+
 } // namespace
 
-QueryHistory::QueryHistory(const std::vector<Text>& entries) {
-    for (const Text& entry : entries) {
+QueryHistory::QueryHistory(const std::vector<HistoryLine>& lines) {
+    // A set beside the list, so that loading stays linear however the file repeats itself.
+    std::unordered_set<TextView> kept;
+    for (const HistoryLine& line : lines) {
         if (entries_.size() == Capacity) {
             break;
         }
-        if (CanBeQueryLine(entry) &&
-            std::find(entries_.begin(), entries_.end(), entry) == entries_.end()) {
-            entries_.push_back(entry);
+        if (CanBeQueryLine(line.query) && kept.insert(line.query).second) {
+            entries_.push_back(line.query);
+            servers_.push_back(CanBeServer(line.server) ? line.server : Text());
         }
     }
 }
 
-bool QueryHistory::record(TextView query) {
+std::vector<HistoryLine> QueryHistory::lines() const {
+    std::vector<HistoryLine> lines;
+    lines.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        lines.push_back({entries_[i], servers_[i]});
+    }
+    return lines;
+}
+
+bool QueryHistory::record(TextView query, TextView server) {
     if (!CanBeQueryLine(query)) {
         return false;
     }
-    if (!entries_.empty() && entries_.front() == query) {
+    if (!CanBeServer(server)) {
+        server = {};
+    }
+    if (!entries_.empty() && entries_.front() == query && servers_.front() == server) {
         return false;
     }
     const auto earlier = std::find(entries_.begin(), entries_.end(), query);
     if (earlier != entries_.end()) {
+        servers_.erase(servers_.begin() + (earlier - entries_.begin()));
         entries_.erase(earlier);
     } else if (entries_.size() == Capacity) {
         entries_.pop_back();
+        servers_.pop_back();
     }
     entries_.insert(entries_.begin(), Text(query));
+    servers_.insert(servers_.begin(), Text(server));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servers/QueryHistoryFile.h"
 #include "text/Text.h"
 
 #include <cstddef>
@@ -8,25 +9,35 @@
 
 namespace brenmar {
 
-// The queries sent, as the bytes that went out, newest first and each once.
+// The queries sent, as the bytes that went out, newest first and each once, with the server
+// box's text each went to.
 class QueryHistory {
   public:
     static constexpr std::size_t Capacity = 1000;
 
+    QueryHistory() = default;
     // Entries as a file kept them, newest first: an empty entry, one that could not be a query
     // line, a repeat of a newer one and those past the capacity are left out.
-    explicit QueryHistory(const std::vector<Text>& entries = {});
+    explicit QueryHistory(const std::vector<HistoryLine>& lines);
 
     const std::vector<Text>& entries() const { return entries_; }
+    // The server box's text of each entry, in the same order; empty where none was recorded.
+    const std::vector<Text>& servers() const { return servers_; }
+    std::vector<HistoryLine> lines() const;
 
-    // Puts a query sent at the front, taking its earlier place away; the oldest entry goes when
-    // the list is full. An empty query, or one holding a line break or 0x00 (no query line the
-    // box can hold), is not kept. Returns whether the list changed.
-    bool record(TextView query);
-    void clear() { entries_.clear(); }
+    // Puts a query sent to `server` at the front, taking its earlier place away; the oldest
+    // entry goes when the list is full. An empty query, or one holding a line break or 0x00 (no
+    // query line the box can hold), is not kept; a server holding a tab or a line break is not
+    // recorded. Returns whether the list changed.
+    bool record(TextView query, TextView server = {});
+    void clear() {
+        entries_.clear();
+        servers_.clear();
+    }
 
   private:
     std::vector<Text> entries_;
+    std::vector<Text> servers_;
 };
 
 // Where Up and Down in the query box have stepped to, as a shell steps through its history: the

@@ -19,13 +19,22 @@ struct Label {
 };
 
 // Each label is compared at the line's start, in any ASCII case.
-constexpr std::array<Label, 5> Labels = {{
+constexpr std::array<Label, 6> Labels = {{
     {"Registrar WHOIS Server:", Value::Host},
     {"ReferralServer:", Value::SchemeUrl},
     {"Whois Server:", Value::Host},
     {"refer:", Value::Host},
     {"whois:", Value::Host},
+    // The whois server the window offers where RDAP names no service, labelled as an RDAP
+    // answer labels its port43 (UTF-8, as that line stands in the pane).
+    {"whois \xE3\x82\xB5\xE3\x83\xBC\xE3\x83\x90\xE3\x83\xBC:", Value::Host},
 }};
+
+// Lines indented further, or by a tab, continue the line above them (the value column of the
+// registries' "attribute: value" form): a "whois:" there is part of a remark, no referral. The
+// registries that indent their own labels (Verisign's three blanks, an RDAP answer's nested
+// objects) indent them less.
+constexpr std::size_t MostLabelIndent = 4;
 
 constexpr TextView WhoisScheme = "whois://";
 constexpr TextView RWhoisScheme = "rwhois://";
@@ -100,6 +109,10 @@ std::optional<Referral> ParseServer(TextView line, std::size_t at, Value value) 
     if (SkipBlanks(line, at) != line.size()) {
         return std::nullopt;
     }
+    // A host the pane does not show (in the hidden rest of a long line) is no link the user saw.
+    if (referral.hostEnd > Referral::MostShownBytes) {
+        return std::nullopt;
+    }
     referral.host = Text(host);
     return referral;
 }
@@ -118,7 +131,13 @@ std::string Referral::refusalText() const {
 }
 
 std::optional<Referral> FindReferral(TextView line) {
-    const std::size_t start = SkipBlanks(line, 0);
+    std::size_t start = 0;
+    while (start < line.size() && line[start] == ' ') {
+        ++start;
+    }
+    if (start > MostLabelIndent || (start < line.size() && line[start] == '\t')) {
+        return std::nullopt;
+    }
     for (const Label& label : Labels) {
         if (StartsWithIgnoringAsciiCase(line.substr(start), label.text)) {
             return ParseServer(line, SkipBlanks(line, start + label.text.size()), label.value);

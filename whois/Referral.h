@@ -15,6 +15,9 @@ namespace brenmar {
 struct Referral {
     enum class Scheme { None, Whois, RWhois, Rdap };
     static constexpr int WhoisPort = 43;
+    // How much of a line the pane shows (its longest shown line, in bytes): a host past it is
+    // hidden in the line's rest.
+    static constexpr std::size_t MostShownBytes = 64 * 1024;
 
     // The host name's bytes in the line, or an RDAP link's address: [hostBegin, hostEnd).
     std::size_t hostBegin = 0;
@@ -37,9 +40,10 @@ struct Referral {
 };
 
 // The referral in one line of a reply (code page 932 bytes, a CR at its end allowed), or none.
-// The label must start the line (after blanks), in any ASCII case, and the server name must be
-// all that follows it apart from blanks: a remark that mentions a server, a web address or a
-// label with more words after the name is no referral.
+// The label must start the line (after at most four blanks: a line indented further or by a tab
+// continues the one above), in any ASCII case, and the server name must be all that follows it
+// apart from blanks and lie within what the pane shows of the line: a remark that mentions a
+// server, a web address or a label with more words after the name is no referral.
 std::optional<Referral> FindReferral(TextView line);
 
 } // namespace brenmar

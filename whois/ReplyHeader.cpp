@@ -38,7 +38,8 @@ std::string FormatByteSize(std::size_t bytes) {
 }
 
 std::string FormatReplyHeader(const ReplyHeader& header) {
-    std::string text = header.server;
+    std::string text =
+        header.reason.empty() ? header.server : header.reason + Separator + header.server;
     if (!header.reachedAt.empty()) {
         text += " (" + header.reachedAt + ")";
     }

@@ -24,6 +24,8 @@ struct ReplyHeader {
     std::optional<ReplyEnd> end;
     std::size_t bytes = 0;
     std::chrono::milliseconds took{0};
+    // Where 自動 asked and why ("自動: .jp → whois.jprs.jp"); empty for a server the user chose.
+    std::string reason;
 };
 
 // "whois.jprs.jp (117.104.133.165:43) · dns.jp · 15:30:34 · 1.2 KB · 0.21 秒", without the size

@@ -1,5 +1,7 @@
 #include "whois/ReplyStarts.h"
 
+#include "text/Cp932Text.h"
+
 #include <algorithm>
 
 namespace brenmar {
@@ -13,6 +15,13 @@ void ReplyStarts::mark(std::size_t line) {
     const auto at = std::lower_bound(lines_.begin(), lines_.end(), line);
     if (at == lines_.end() || *at != line) {
         lines_.insert(at, line);
+    }
+}
+
+void ReplyStarts::unmark(std::size_t line) {
+    const auto at = std::lower_bound(lines_.begin(), lines_.end(), line);
+    if (at != lines_.end() && *at == line) {
+        lines_.erase(at);
     }
 }
 
@@ -61,7 +70,7 @@ std::size_t LineOfNextAppend(TextView paneText, std::size_t lineCount) {
 }
 
 std::optional<PaneReferral> LastReferral(TextView paneText, std::size_t fromLine,
-                                         ReferralFinder find) {
+                                         ReferralFinder find, TextView answeredBy) {
     std::size_t begin = 0;
     for (std::size_t line = 0; line < fromLine; ++line) {
         const std::size_t end = paneText.find(LineBreak, begin);
@@ -73,7 +82,8 @@ std::optional<PaneReferral> LastReferral(TextView paneText, std::size_t fromLine
     std::optional<PaneReferral> last;
     for (std::size_t line = fromLine;; ++line) {
         const std::size_t end = std::min(paneText.find(LineBreak, begin), paneText.size());
-        if (std::optional<Referral> found = find(paneText.substr(begin, end - begin))) {
+        if (std::optional<Referral> found = find(paneText.substr(begin, end - begin));
+            found && (answeredBy.empty() || !SameIgnoringAsciiCase(found->host, answeredBy))) {
             last = PaneReferral{line, std::move(*found)};
         }
         if (end == paneText.size()) {

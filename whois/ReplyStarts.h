@@ -21,6 +21,8 @@ class ReplyStarts {
     // went moves to the line after the inserted ones; a mark on `first` stays when lines were
     // inserted there (the line was edited, not removed); marks below follow the count.
     void splice(std::size_t first, std::size_t removed, std::size_t inserted);
+    // The mark on `line` goes, when there is one.
+    void unmark(std::size_t line);
     // Clear: no reply is left in the pane.
     void clear() { lines_.clear(); }
 
@@ -55,8 +57,11 @@ struct PaneReferral {
 using ReferralFinder = std::optional<Referral> (*)(TextView line);
 
 // The last referral of the pane's text (lines separated by CR LF) from line `fromLine` on, or
-// none: the referral of the newest reply when `fromLine` is where that reply began.
+// none: the referral of the newest reply when `fromLine` is where that reply began. A referral
+// to `answeredBy`, the server that gave the reply (a registrar naming itself), is passed over:
+// asking it again would only repeat the reply.
 std::optional<PaneReferral> LastReferral(TextView paneText, std::size_t fromLine,
-                                         ReferralFinder find = FindReferral);
+                                         ReferralFinder find = FindReferral,
+                                         TextView answeredBy = {});
 
 } // namespace brenmar

@@ -20,7 +20,16 @@ void WhoisExchange::start() {
     // A query while one runs stops it, its reply kept, instead of being refused: the user asks
     // what they asked now.
     Stop();
+    chosenQuery_.reset();
     socket_.setHost(window_.serverText());
+    socket_.setPort(WhoisPort);
+    socket_.setActive(true);
+}
+
+void WhoisExchange::start(const Text& host, const Text& query) {
+    Stop();
+    chosenQuery_ = query;
+    socket_.setHost(host);
     socket_.setPort(WhoisPort);
     socket_.setActive(true);
 }
@@ -44,7 +53,7 @@ void WhoisExchange::CSConnecting() {}
 
 void WhoisExchange::CSConnect() {
     // The query box is read now, not at Enter: what was typed during the lookup goes out.
-    const Text query = window_.queryText();
+    const Text query = chosenQuery_ ? *chosenQuery_ : window_.queryText();
     Text line = query;
     line.append(QueryLineEnd);
     socket_.sendText(line);

@@ -5,6 +5,7 @@
 #include "whois/ReceiveBuffer.h"
 #include "whois/SocketApi.h"
 
+#include <optional>
 #include <vector>
 
 namespace brenmar {
@@ -21,6 +22,8 @@ class WhoisExchange : public SocketEvents {
     // The start request: a query still running is stopped (as by Stop), then host from the
     // server text, port 43, activate.
     void start();
+    // The same for `host` with `query` as the query line, for a server the program chose.
+    void start(const Text& host, const Text& query);
     // Ends a query that is looking up, connecting or receiving; does nothing when none runs.
     void Stop();
 
@@ -49,6 +52,8 @@ class WhoisExchange : public SocketEvents {
     // Set once the exchange has shown an error: nothing it shows later may make the failure
     // look like a complete reply.
     bool errorShown_ = false;
+    // The query line of a start for a chosen server, sent in place of the query box's text.
+    std::optional<Text> chosenQuery_;
     // From the query line's going out until its reply ends.
     bool replyRunning_ = false;
 };

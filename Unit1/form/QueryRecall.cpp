@@ -14,13 +14,16 @@
 #include <QPushButton>
 #include <QStringListModel>
 
+#include <algorithm>
 #include <memory>
 
 namespace brenmar {
 
-QueryRecall::QueryRecall(QLineEdit& box, std::string path, std::function<void()> start)
-    : QObject(&box), box_(box), start_(std::move(start)), history_(std::move(path)),
-      entries_(new QStringListModel(this)), completer_(new QCompleter(this)),
+QueryRecall::QueryRecall(QLineEdit& box, std::string path, std::function<void()> start,
+                         std::function<void(const Text& server)> showServer)
+    : QObject(&box), box_(box), start_(std::move(start)), showServer_(std::move(showServer)),
+      history_(std::move(path)), entries_(new QStringListModel(this)),
+      completer_(new QCompleter(this)),
       clearAction_(new QAction(QString::fromUtf8("履歴を消去"), this)) {
     clearAction_->setObjectName(QStringLiteral("ClearQueryHistory"));
     connect(clearAction_, &QAction::triggered, this, [this] { GuardEvent([this] { clear(); }); });
@@ -42,8 +45,8 @@ QueryRecall::QueryRecall(QLineEdit& box, std::string path, std::function<void()>
     historyChanged();
 }
 
-void QueryRecall::recordSent(const Text& query) {
-    if (history_.record(query)) {
+void QueryRecall::recordSent(const Text& query, const Text& server) {
+    if (history_.record(query, server)) {
         historyChanged();
     }
 }
@@ -71,7 +74,14 @@ bool QueryRecall::eventFilter(QObject* watched, QEvent* event) {
         const QModelIndex picked = completer_->popup()->currentIndex();
         completer_->popup()->hide();
         if (picked.isValid()) {
-            box_.setText(picked.data().toString());
+            const Text query = UnicodeToCp932(picked.data().toString());
+            const auto& entries = history_.entries();
+            const auto found = std::find(entries.begin(), entries.end(), query);
+            if (found != entries.end()) {
+                showEntry(static_cast<std::size_t>(found - entries.begin()));
+            } else {
+                box_.setText(picked.data().toString());
+            }
         }
         GuardEvent(start_);
         return true;
@@ -81,14 +91,32 @@ bool QueryRecall::eventFilter(QObject* watched, QEvent* event) {
 
 void QueryRecall::stepOlder() {
     const bool fromDraft = !step_.shown().has_value();
-    const std::optional<std::size_t> entry = step_.older(history_.entries().size());
-    if (!entry) {
-        return;
-    }
     if (fromDraft) {
+        // Another running copy may have sent queries since.
+        if (history_.refresh()) {
+            historyChanged();
+        }
         draft_ = box_.text();
     }
-    box_.setText(Cp932ToUnicode(history_.entries()[*entry]).text);
+    std::optional<std::size_t> entry = step_.older(history_.entries().size());
+    // The box still shows the query just sent: the first Up shows the one before it.
+    if (fromDraft && entry && history_.entries()[*entry] == UnicodeToCp932(draft_)) {
+        entry = step_.older(history_.entries().size());
+        if (!entry) {
+            step_.reset();
+            return;
+        }
+    }
+    if (entry) {
+        showEntry(*entry);
+    }
+}
+
+void QueryRecall::showEntry(std::size_t entry) {
+    box_.setText(Cp932ToUnicode(history_.entries()[entry]).text);
+    if (!history_.servers()[entry].empty()) {
+        showServer_(history_.servers()[entry]);
+    }
 }
 
 void QueryRecall::stepNewer() {
@@ -96,7 +124,11 @@ void QueryRecall::stepNewer() {
         return;
     }
     const std::optional<std::size_t> entry = step_.shown();
-    box_.setText(entry ? Cp932ToUnicode(history_.entries()[*entry]).text : draft_);
+    if (entry) {
+        showEntry(*entry);
+    } else {
+        box_.setText(draft_);
+    }
 }
 
 // The history goes for good: the user says so first, and only a button named for it does.

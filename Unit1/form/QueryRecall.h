@@ -27,16 +27,17 @@ class QueryRecall : public QObject {
     Q_OBJECT
   public:
     // The history kept at `path`. `start` is the window's start path, run when Enter is pressed
-    // in the drop-down.
-    QueryRecall(QLineEdit& box, std::string path, std::function<void()> start);
+    // in the drop-down; `showServer` puts a recalled query's server back into the server box.
+    QueryRecall(QLineEdit& box, std::string path, std::function<void()> start,
+                std::function<void(const Text& server)> showServer);
 
     const std::vector<Text>& entries() const { return history_.entries(); }
     QCompleter* completer() const { return completer_; }
     // The context menu item "履歴を消去".
     QAction* clearAction() const { return clearAction_; }
 
-    // The query went out with these bytes.
-    void recordSent(const Text& query);
+    // The query went out with these bytes, asked by the server box's text `server`.
+    void recordSent(const Text& query, const Text& server);
     // A query starts: Up starts again from the newest entry.
     void queryStarted() { step_.reset(); }
     // The box's own context menu with "履歴を消去" below it; the caller deletes it.
@@ -51,9 +52,12 @@ class QueryRecall : public QObject {
     bool clearConfirmed();
     void clear();
     void historyChanged();
+    // Shows the entry in the box, and its server in the server box when one was recorded.
+    void showEntry(std::size_t entry);
 
     QLineEdit& box_;
     std::function<void()> start_;
+    std::function<void(const Text& server)> showServer_;
     SavedQueryHistory history_;
     HistoryStep step_;
     // What was typed before Up took the box into the history.

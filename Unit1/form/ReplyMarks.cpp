@@ -2,6 +2,7 @@
 
 #include "Unit1/pane/OutputPane.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace brenmar {
@@ -19,6 +20,7 @@ void ReplyMarks::markNextReply(const ReplyHeader& header) {
     headers_[line] = header;
     arriving_ = line;
     since_.start();
+    offsets_ = markOffsets();
     pane_.bandChanged(line);
 }
 
@@ -61,12 +63,27 @@ void ReplyMarks::forget() {
     starts_.clear();
     headers_.clear();
     arriving_.reset();
+    undoMarks_.clear();
+    offsets_.clear();
+}
+
+std::vector<std::size_t> ReplyMarks::markOffsets() const {
+    std::vector<std::size_t> offsets;
+    const PaneStore& store = pane_.store();
+    for (const std::size_t line : starts_.lines()) {
+        // A mark past the last line waits for a reply's first line: the end is its start.
+        offsets.push_back(line < store.lineCount() ? store.lineStart(line) : store.size());
+    }
+    return offsets;
 }
 
 void ReplyMarks::clearing() {
     cleared_ = Cleared{std::move(starts_), std::move(headers_), pane_.store().size()};
     restored_.reset();
+    // The edits before the clear can still be undone once the clear is.
+    std::vector<MarksMoved> undo = std::move(undoMarks_);
     forget();
+    undoMarks_ = std::move(undo);
 }
 
 bool ReplyMarks::clearUndone(const PaneChange& change) {
@@ -89,6 +106,9 @@ bool ReplyMarks::clearUndone(const PaneChange& change) {
     headers_ = std::move(cleared_->headers);
     restored_ = cleared_->bytes;
     cleared_.reset();
+    if (!undoMarks_.empty()) {
+        undoMarks_.pop_back(); // the clear's own, an edit that moved no mark
+    }
     return true;
 }
 
@@ -118,30 +138,85 @@ bool ReplyMarks::clearRedone(const PaneChange& change) {
     headers_ = std::move(headersBehind);
     cleared_ = std::move(cleared);
     restored_.reset();
+    undoMarks_.emplace_back();
     return true;
 }
 
 void ReplyMarks::paneChanged(const PaneChange& change) {
-    if (change.cause == PaneChange::Cause::Set) {
+    using Cause = PaneChange::Cause;
+    if (change.cause == Cause::Set) {
         forget();
         cleared_.reset();
         restored_.reset();
-    } else if (clearUndone(change) || clearRedone(change)) {
+        return;
+    }
+    if (clearUndone(change) || clearRedone(change)) {
+        offsets_ = markOffsets();
         pane_.bandChanged(0);
-    } else if (change.cause != PaneChange::Cause::Arrived) {
-        starts_.splice(change.firstLine, change.linesRemoved, change.linesInserted);
-        // Later replies win a line that two come to share, as their marks do.
-        std::map<std::size_t, ReplyHeader> moved;
-        for (auto& [line, header] : headers_) {
-            moved[LineAfterSplice(line, change.firstLine, change.linesRemoved,
-                                  change.linesInserted)] = std::move(header);
+        return;
+    }
+    if (change.cause == Cause::Arrived) {
+        offsets_ = markOffsets();
+        return;
+    }
+    const std::vector<std::size_t> before = offsets_;
+    starts_.splice(change.firstLine, change.linesRemoved, change.linesInserted);
+    // Later replies win a line that two come to share, as their marks do.
+    std::map<std::size_t, ReplyHeader> moved;
+    for (auto& [line, header] : headers_) {
+        moved[LineAfterSplice(line, change.firstLine, change.linesRemoved, change.linesInserted)] =
+            std::move(header);
+    }
+    headers_ = std::move(moved);
+    if (arriving_) {
+        arriving_ = LineAfterSplice(*arriving_, change.firstLine, change.linesRemoved,
+                                    change.linesInserted);
+    }
+    offsets_ = markOffsets();
+    const std::size_t end = change.from + change.removed;
+    if (change.cause == Cause::Undone) {
+        if (undoMarks_.empty()) {
+            return;
         }
-        headers_ = std::move(moved);
-        if (arriving_) {
-            arriving_ = LineAfterSplice(*arriving_, change.firstLine, change.linesRemoved,
-                                        change.linesInserted);
+        const MarksMoved edit = undoMarks_.back();
+        undoMarks_.pop_back();
+        const PaneStore& store = pane_.store();
+        // The moved marks first, as the undo shifted them, then the lost ones where they were.
+        for (const std::size_t shifted : edit.moved) {
+            const std::size_t now =
+                shifted >= end ? shifted - change.removed + change.inserted : shifted;
+            if (now < store.size()) {
+                starts_.unmark(store.lineOf(now));
+            }
+        }
+        for (const std::size_t lost : edit.lost) {
+            if (lost <= store.size() && store.lineStart(store.lineOf(lost)) == lost) {
+                starts_.mark(store.lineOf(lost));
+            }
+        }
+        offsets_ = markOffsets();
+        return;
+    }
+    // An edit or a redo: which marks did not stay where their bytes went.
+    MarksMoved edit;
+    std::vector<std::size_t> kept;
+    for (const std::size_t offset : before) {
+        // A line start inside the replaced bytes went with them; one after them moved with the
+        // text, and stayed a mark only where its line still starts there (a join ends that).
+        const std::size_t now = offset >= end ? offset - change.removed + change.inserted : offset;
+        const bool replaced = offset > change.from && offset < end;
+        if (!replaced && std::find(offsets_.begin(), offsets_.end(), now) != offsets_.end()) {
+            kept.push_back(now);
+        } else {
+            edit.lost.push_back(offset);
         }
     }
+    for (const std::size_t offset : offsets_) {
+        if (std::find(kept.begin(), kept.end(), offset) == kept.end()) {
+            edit.moved.push_back(offset);
+        }
+    }
+    undoMarks_.push_back(std::move(edit));
 }
 
 } // namespace brenmar

@@ -12,6 +12,8 @@
 #include <map>
 #include <optional>
 
+#include <vector>
+
 namespace brenmar {
 
 class OutputPane;
@@ -20,7 +22,9 @@ class OutputPane;
 // draws there as a band: who answered, to what, when, how much and how long. The marks follow
 // the pane's contentChanged (the store's change, whatever made it): edits, undo and redo move
 // them with their lines, new text forgets them, Clear until it is undone, and arriving lines
-// only add to the end, where a mark may wait for a reply's first line.
+// only add to the end, where a mark may wait for a reply's first line. An undo gives back the
+// marks the edit it takes back moved or removed (a join of a reply's first line with the one
+// above, a deleted first line), as the store gives back the bytes.
 class ReplyMarks : public QObject {
   public:
     explicit ReplyMarks(OutputPane& pane, QObject* parent = nullptr);
@@ -47,8 +51,16 @@ class ReplyMarks : public QObject {
         std::size_t bytes = 0;
     };
 
+    // What an edit did to the marks, by the offsets of their lines' starts: those it took away
+    // (before the edit) and those it put on another line (after it).
+    struct MarksMoved {
+        std::vector<std::size_t> lost;
+        std::vector<std::size_t> moved;
+    };
+
     void forget();
     void paneChanged(const PaneChange& change);
+    std::vector<std::size_t> markOffsets() const;
     // The clear's text is put back in front (`linesInFront` lines, the last one joined with
     // the first line behind it) or taken away again; true when `change` is that.
     bool clearUndone(const PaneChange& change);
@@ -63,6 +75,10 @@ class ReplyMarks : public QObject {
     // The size of the text an undone clear put back, while it can be redone.
     std::optional<std::size_t> restored_;
     QElapsedTimer since_;
+    // The offsets of the marks' lines as the last change left them.
+    std::vector<std::size_t> offsets_;
+    // One entry an edit or redo, taken by the undo that takes it back.
+    std::vector<MarksMoved> undoMarks_;
 };
 
 } // namespace brenmar

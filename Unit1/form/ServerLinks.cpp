@@ -1,10 +1,15 @@
 #include "Unit1/form/ServerLinks.h"
 
+#include "Unit1/pane/PaneLayout.h"
+
 #include <charconv>
 #include <string_view>
 
 namespace brenmar {
 namespace {
+
+// A referral is followed only where the pane shows its host.
+static_assert(Referral::MostShownBytes == PaneLayout::LongestShownLine);
 
 constexpr std::string_view WhoisScheme = "whois://";
 constexpr std::string_view RWhoisScheme = "rwhois://";

@@ -38,6 +38,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTime>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -82,8 +83,8 @@ TZirerForm::TZirerForm(QWidget* parent)
     : QMainWindow(parent), CS(new ClientSocket(this)), exchange_(*this, *CS),
       rdap_(new RdapParts(*this, UserRdapFolder(), ShippedRdapFolder(),
                           QUrl(QStringLiteral("https://data.iana.org/rdap/")), {}, this)),
-      dispatch_(new QueryDispatch(static_cast<ExchangeWindow&>(*this), exchange_, rdap_->exchange(),
-                                  serverItems_)) {
+      dispatch_(new QueryDispatch(static_cast<RdapWindow&>(*this), exchange_, rdap_->exchange(),
+                                  serverItems_, FindProgramFiles().shipped + "autoquery")) {
     buildLayout();
     loadChoices();
     SD = new SaveDialog(this);
@@ -128,8 +129,9 @@ void TZirerForm::loadLogo() {
 }
 
 void TZirerForm::loadQueryHistory() {
-    InputDataRecall = new QueryRecall(*InputData, ServerListFolder() + QueryHistoryFileName,
-                                      [this] { StartQuery(); });
+    InputDataRecall = new QueryRecall(
+        *InputData, ServerListFolder() + QueryHistoryFileName, [this] { StartQuery(); },
+        [this](const Text& server) { ServerList->setEditText(Cp932ToUnicode(server).text); });
     InputDataRecall->setObjectName(QStringLiteral("InputDataRecall"));
 }
 
@@ -279,8 +281,10 @@ void TZirerForm::FollowReferral1Execute(QObject* /*Sender*/) {
         }
         return;
     }
+    // Never the server that gave the reply: a registrar naming itself would only answer again.
     const std::optional<PaneReferral> found =
-        LastReferral(Info->bytes(), replyMarks_->starts().newest().value_or(0), FindReferral);
+        LastReferral(Info->bytes(), replyMarks_->starts().newest().value_or(0), FindReferral,
+                     dispatch_->answeredBy());
     if (!found) {
         setStatusText("照会先が見つかりません");
     } else {
@@ -380,7 +384,12 @@ Text TZirerForm::serverText() const {
 }
 
 void TZirerForm::setStatusText(const std::string& utf8) {
-    Sb->showMessage(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    // While 自動 asks, the status bar says where and why before each stage.
+    std::string shown = utf8;
+    if (const std::string* reason = dispatch_->hopReason()) {
+        shown = *reason + "　" + utf8;
+    }
+    Sb->showMessage(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size())));
 }
 
 void TZirerForm::appendLines(const std::vector<Text>& lines) {
@@ -389,18 +398,27 @@ void TZirerForm::appendLines(const std::vector<Text>& lines) {
 
 void TZirerForm::querySent(const Text& query) {
     choices_.server = askedServer_;
-    // The server as the box named it and, for a whois server, the address and port reached.
+    // The server as the box named it, or for 自動 the one each hop asked, and, for a whois
+    // server, the address and port reached.
     const Text address = CS->remoteAddress();
+    const std::string* reason = dispatch_->hopReason();
     ReplyHeader header;
-    header.server = Cp932ToUnicode(askedServer_).text.toStdString();
+    header.server =
+        Cp932ToUnicode(reason ? dispatch_->answeredBy() : askedServer_).text.toStdString();
     header.reachedAt =
         address.empty() ? std::string() : address + ":" + std::to_string(WhoisExchange::WhoisPort);
     header.query = Cp932ToUnicode(query).text.toStdString();
     header.sentAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
+    // Where 自動 asked and why is the band's to say, not a line of the reply's.
+    header.reason = reason ? *reason : std::string();
     // The reply is read from its start: its first line at the view's top as it arrives.
     Info->holdNextLineAtTop();
     replyMarks_->markNextReply(header);
-    InputDataRecall->recordSent(query);
+    // A later hop of 自動 asks in its server's syntax: the history keeps what the user typed,
+    // with 自動 as its server.
+    if (dispatch_->firstHop()) {
+        InputDataRecall->recordSent(reason ? queryText() : query, askedServer_);
+    }
 }
 
 void TZirerForm::rdapAnswerFrom(const std::string& url) {
@@ -411,6 +429,17 @@ void TZirerForm::replyEnded(ReplyEnd how) {
     if (const std::optional<QString> header = replyMarks_->newestEnded(how)) {
         showDetail(*header);
     }
+    // Only a reply that came whole is read for where a chain of 自動 goes next.
+    if (how != ReplyEnd::Complete) {
+        return;
+    }
+    const std::size_t start = replyMarks_->starts().newest().value_or(0);
+    const TextView pane = Info->bytes();
+    const std::size_t from =
+        start < Info->store().lineCount() ? Info->store().lineStart(start) : pane.size();
+    // Once the exchange has said how its reply ended: the chain's next step speaks after it.
+    QTimer::singleShot(0, this,
+                       [this, reply = Text(pane.substr(from))] { dispatch_->replyEnded(reply); });
 }
 
 void TZirerForm::showDetail(const QString& text) {

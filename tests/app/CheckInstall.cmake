@@ -4,7 +4,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../support/InstallBuild.cmake)
 # starts the executable from the PATH and names an installed icon, the icon comes in every size,
 # the AppStream metadata is there), that bin/ holds the executable itself and its read-only data
 # are in share/brenmarwhois (the starter server list in its form, the mark of an installed copy,
-# the bootstrap snapshot), and that nothing that could be run lies under lib/ or share/.
+# the bootstrap snapshot, the tables 自動 reads), and that nothing that could be run lies under lib/ or share/.
 # Either BUILD_DIR and WORK_DIR: installs that build under a prefix of its own in WORK_DIR and
 # checks it; or TREE: checks a tree already installed (an unpacked package), which also holds the
 # documents and manual pages that the package adds.
@@ -27,7 +27,8 @@ endforeach()
 if(NOT EXISTS "${prefix}/bin/BrenmarWhois" OR IS_SYMLINK "${prefix}/bin/BrenmarWhois")
     message(FATAL_ERROR "the executable was not installed in bin")
 endif()
-foreach(data BrenmarWhois.installed Brenmar.LST rdap/dns.json rdap/ipv4.json rdap/ipv6.json rdap/asn.json)
+foreach(data BrenmarWhois.installed Brenmar.LST rdap/dns.json rdap/ipv4.json rdap/ipv6.json rdap/asn.json
+             autoquery/tld-whois.txt autoquery/rdap-supplement.txt autoquery/jpnic-space.txt)
     if(NOT EXISTS "${prefix}/share/brenmarwhois/${data}")
         message(FATAL_ERROR "${data} was not installed in share/brenmarwhois")
     endif()

@@ -79,7 +79,8 @@ class ReferralEndToEnd(ProgramTestCase):
                 self.assertEqual(app.wait(20), 0)
 
             with open(os.path.join(self.folder, "History.LST"), "rb") as f:
-                self.assertEqual(f.read(), QUERY.encode() + b"\r\n")
+                self.assertEqual(f.read(), b"# BrenmarWhois history 2: server TAB query\r\n" +
+                                 second.host.encode() + b"\t" + QUERY.encode() + b"\r\n")
             with self.running(x):
                 self.main_window(x)
                 x.key("Tab", "Tab")

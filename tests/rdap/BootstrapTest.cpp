@@ -24,7 +24,8 @@ constexpr const char* Ipv6 = R"({"services":[
   [["2001:db8:8000::/33"],["https://six-narrow.example/"]]]})";
 constexpr const char* Asn = R"({"services":[
   [["64496-64511","65536"],["https://as.example/"]],
-  [["1-1876"],["https://low.example/"]]]})";
+  [["1-1876"],["https://low.example/"]],
+  [["1000-1100"],["https://inside-low.example/"]]]})";
 
 BootstrapSet Registries() {
     BootstrapSet set;
@@ -82,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchRow{"AsSingleNumber", "AS65536", "https://as.example/", true},
         MatchRow{"AsBetweenRanges", "AS64512", "", false},
         MatchRow{"AsLowRange", "AS1", "https://low.example/", true},
+        MatchRow{"AsNarrowestOfOverlappingRanges", "AS1050", "https://inside-low.example/", true},
+        MatchRow{"AsWiderRangePastTheNarrowOne", "AS1500", "https://low.example/", true},
         MatchRow{"AsZero", "AS0", "", false}),
     [](const testing::TestParamInfo<MatchRow>& row) { return std::string(row.param.name); });
 

@@ -29,23 +29,27 @@ TEST_P(QueryKinds, TextGivesKindAndPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, QueryKinds,
-    testing::Values(QueryRow{"Ipv4Address", "192.0.2.1", Kind::Ip, "ip/192.0.2.1"},
-                    QueryRow{"Ipv4Prefix", "192.0.2.0/24", Kind::Ip, "ip/192.0.2.0/24"},
-                    QueryRow{"Ipv6Address", "2001:db8::1", Kind::Ip, "ip/2001%3Adb8%3A%3A1"},
-                    QueryRow{"Ipv6Prefix", "2001:db8::/32", Kind::Ip, "ip/2001%3Adb8%3A%3A/32"},
-                    QueryRow{"BlanksAround", "  192.0.2.1\t", Kind::Ip, "ip/192.0.2.1"},
-                    QueryRow{"AsUpper", "AS64496", Kind::Autnum, "autnum/64496"},
-                    QueryRow{"AsLower", "as64496", Kind::Autnum, "autnum/64496"},
-                    QueryRow{"DigitsAlone", "4200000000", Kind::Autnum, "autnum/4200000000"},
-                    QueryRow{"AsciiName", "Example.COM", Kind::Domain, "domain/example.com"},
-                    QueryRow{"TrailingDot", "example.com.", Kind::Domain, "domain/example.com"},
-                    QueryRow{"JapaneseName", "日本語.jp", Kind::Domain, "domain/xn--wgv71a119e.jp"},
-                    QueryRow{"IdeographicStop", "日本語。jp", Kind::Domain,
-                             "domain/xn--wgv71a119e.jp"},
-                    QueryRow{"GermanSharpS", "faß.de", Kind::Domain, "domain/xn--fa-hia.de"},
-                    QueryRow{"ThreeNumbersAreAName", "1.2.3", Kind::Domain, "domain/1.2.3"},
-                    QueryRow{"Handle", "XXXX-ARIN", Kind::Entity, "entity/XXXX-ARIN"},
-                    QueryRow{"HandleWithSlash", "A/B C", Kind::Entity, "entity/A%2FB%20C"}),
+    testing::Values(
+        QueryRow{"Ipv4Address", "192.0.2.1", Kind::Ip, "ip/192.0.2.1"},
+        QueryRow{"Ipv4Prefix", "192.0.2.0/24", Kind::Ip, "ip/192.0.2.0/24"},
+        QueryRow{"Ipv6Address", "2001:db8::1", Kind::Ip, "ip/2001%3Adb8%3A%3A1"},
+        QueryRow{"Ipv6Prefix", "2001:db8::/32", Kind::Ip, "ip/2001%3Adb8%3A%3A/32"},
+        QueryRow{"BlanksAround", "  192.0.2.1\t", Kind::Ip, "ip/192.0.2.1"},
+        QueryRow{"AsUpper", "AS64496", Kind::Autnum, "autnum/64496"},
+        QueryRow{"AsLower", "as64496", Kind::Autnum, "autnum/64496"},
+        QueryRow{"DigitsAlone", "4200000000", Kind::Autnum, "autnum/4200000000"},
+        QueryRow{"AsciiName", "Example.COM", Kind::Domain, "domain/example.com"},
+        QueryRow{"TrailingDot", "example.com.", Kind::Domain, "domain/example.com"},
+        QueryRow{"JapaneseName", "日本語.jp", Kind::Domain, "domain/xn--wgv71a119e.jp"},
+        QueryRow{"IdeographicStop", "日本語。jp", Kind::Domain, "domain/xn--wgv71a119e.jp"},
+        QueryRow{"FullWidthStop", "日本語．ｊｐ", Kind::Domain, "domain/xn--wgv71a119e.jp"},
+        QueryRow{"HalfWidthIdeographicStop", "example｡com", Kind::Domain, "domain/example.com"},
+        QueryRow{"IdeographicSpaceAround", "\u3000example.jp\u3000", Kind::Domain,
+                 "domain/example.jp"},
+        QueryRow{"GermanSharpS", "faß.de", Kind::Domain, "domain/xn--fa-hia.de"},
+        QueryRow{"ThreeNumbersAreAName", "1.2.3", Kind::Domain, "domain/1.2.3"},
+        QueryRow{"Handle", "XXXX-ARIN", Kind::Entity, "entity/XXXX-ARIN"},
+        QueryRow{"HandleWithSlash", "A/B C", Kind::Entity, "entity/A%2FB%20C"}),
     [](const testing::TestParamInfo<QueryRow>& row) { return std::string(row.param.name); });
 
 TEST(QueryKinds, IdnKeepsItsUnicodeFormBesideTheALabels) {
@@ -90,8 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"HandleWithoutBaseUrl", "XXXX-ARIN", false, "IP アドレス、AS 番号、ドメイン名"},
         ErrorRow{"JunkName", "a..b", true, "ドメイン名として正しくありません"},
         ErrorRow{"DisallowedCharacter", "exa mple.com", true, "ドメイン名として正しくありません"},
-        ErrorRow{"PrefixPastItsFamily", "192.0.2.0/33", true, "ドメイン名として正しくありません"}),
+        ErrorRow{"PrefixPastItsFamily", "192.0.2.0/33", true, "ドメイン名として正しくありません"},
+        ErrorRow{"NegativePrefixLength", "192.0.2.0/-0", true, "ドメイン名として正しくありません"},
+        ErrorRow{"NotUtf8", "\x93\xfa\x96\x7b.jp", true, "読めません"},
+        ErrorRow{"NoCodePage932Character", "\xEF\xBF\xBD.jp", true, "読めません"}),
     [](const testing::TestParamInfo<ErrorRow>& row) { return std::string(row.param.name); });
+
+TEST(QueryErrors, NulAnywhereIsRefusedBeforeAnyParsing) {
+    using namespace std::string_literals;
+    for (const std::string& text : {"192.0.2.1\0junk"s, "\0"s, "example.jp\0"s}) {
+        EXPECT_THROW(ParseRdapQuery(text, true), RdapError) << text.size();
+    }
+}
 
 TEST(RequestUrl, JoinsWithOneSlash) {
     EXPECT_EQ(RdapRequestUrl("https://rdap.example/v1/", "domain/a.b"),
@@ -123,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceRow{"HttpsUpper", "HTTPS://rdap.example.net/", ServerChoice::Kind::RdapBaseUrl},
         ChoiceRow{"HttpUrlIsAHostText", "http://rdap.example.net/", ServerChoice::Kind::Whois},
         ChoiceRow{"SchemeAlone", "https://", ServerChoice::Kind::Whois},
-        ChoiceRow{"Empty", "", ServerChoice::Kind::Whois}),
+        ChoiceRow{"Empty", "", ServerChoice::Kind::Whois},
+        ChoiceRow{"AutoInCodePage932", "\x8e\xa9\x93\xae", ServerChoice::Kind::Auto},
+        ChoiceRow{"AutoWithBlank", "\x8e\xa9\x93\xae ", ServerChoice::Kind::Whois}),
     [](const testing::TestParamInfo<ChoiceRow>& row) { return std::string(row.param.name); });
 
 TEST(ServerChoices, BaseUrlIsKeptAsTyped) {

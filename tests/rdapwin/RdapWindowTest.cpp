@@ -163,6 +163,12 @@ class RdapWindowTest : public QObject {
         QVERIFY(
             PaneHolds(*window_, "リンク (related, application/rdap+json): " + link.toStdString()));
         QVERIFY(window_->Info->linkAt(PointOn(*window_->Info, link)).has_value());
+        // The registry's own whois server is a link too, but Ctrl+J prefers the registrar's
+        // RDAP service, which tells more.
+        QVERIFY(PaneHolds(*window_, "whois サーバー: whois.registry.example"));
+        QVERIFY(
+            window_->Info->linkAt(PointOn(*window_->Info, QStringLiteral("whois.registry.example")))
+                .has_value());
         // Nothing is asked until the user asks.
         QTest::qWait(200);
         QCOMPARE(window_->ServerList->currentText(), service_->url("related/"));

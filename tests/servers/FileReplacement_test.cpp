@@ -254,6 +254,20 @@ TEST_F(ReplaceFileContentTest, NewFileTakesTheUsersUmaskAndAReplacedOneKeepsItsB
     }
 }
 
+TEST_F(ReplaceFileContentTest, OwnerOnlyMakesTheFileTheUsersAloneWhateverItsBitsBefore) {
+    const mode_t previous = ::umask(022);
+    ReplaceFileContent(folder.path("new.LST"), "a\r\n", FileAccess::OwnerOnly);
+    ::umask(previous);
+    EXPECT_EQ(ModeOf(folder.path("new.LST")), 0600u);
+    for (const mode_t mode : {0644u, 0666u, 0640u}) {
+        folder.write("kept.LST", Earlier);
+        ::chmod(folder.path("kept.LST").c_str(), mode);
+        ReplaceFileContent(folder.path("kept.LST"), "b\r\n", FileAccess::OwnerOnly);
+        EXPECT_EQ(ModeOf(folder.path("kept.LST")), 0600u);
+        EXPECT_EQ(folder.read("kept.LST"), "b\r\n");
+    }
+}
+
 TEST_F(ReplaceFileContentTest, SymbolicLinkStaysAndItsDestinationIsReplaced) {
     fs::create_directory(folder.path("real"));
     folder.write("real/list.LST", Earlier);

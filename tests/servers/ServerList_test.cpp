@@ -146,6 +146,10 @@ TEST_F(ServerListFiles, FirstWriteMakesTheFolderOfTheUsersList) {
     ASSERT_TRUE(AddServer(items, "beta", inConfig));
     EXPECT_EQ(folder.read("config/BrenmarWhois/Korvane.LST"), "alpha\r\nbeta\r\n");
     EXPECT_EQ(LoadServerList(inConfig, brenmarPath()), (Lines{"alpha", "beta"}));
+    // The user's list is the user's alone.
+    struct stat status {};
+    ASSERT_EQ(::stat(inConfig.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
 TEST_F(ServerListFiles, StartUpFileThatCannotBeOpenedIsAnOpenErrorNamingThePath) {

@@ -1,12 +1,12 @@
 # For the checks run with cmake -P: the starter server list in its form, the registries' whois
-# services (and RDAP), each line ended by CR LF.
+# services (and RDAP) after 自動 (in code page 932), each line ended by CR LF.
 function(check_starter_list file)
     set(expected "whois.jprs.jp;whois.nic.ad.jp;whois.apnic.net;whois.iana.org;whois.verisign-grs.com;whois.arin.net;whois.ripe.net;whois.lacnic.net;whois.afrinic.net;RDAP")
     if(NOT EXISTS "${file}")
         message(FATAL_ERROR "no starter list at ${file}")
     endif()
     file(READ "${file}" content HEX)
-    set(want "")
+    set(want "8ea993ae0d0a")
     foreach(server ${expected})
         string(HEX "${server}" hex)
         string(APPEND want "${hex}0d0a")

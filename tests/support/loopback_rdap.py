@@ -16,6 +16,7 @@ standard input closes or --lifetime seconds pass. "good" presents a certificate 
   /slow/...        200, a few bytes, then nothing for up to --lifetime seconds
   /files/NAME      200, the file NAME of --files
   /related/...     200, a domain answer whose registrar links to the RDAP service at /ok/registrar/
+                   and whose port43 names whois.registry.example
   /status/N/...    status N with an RDAP error object naming it
   /retry/N/...     429 with Retry-After: N the first time a path is asked, then 200
   /bomb/...        200, gzip that decompresses to 1 GiB of blanks
@@ -39,9 +40,12 @@ import time
 
 SMALL_ANSWER = (b'{"objectClassName":"domain","ldhName":"example.com",'
                 b'"events":[{"eventAction":"registration","eventDate":"1995-08-14T04:00:00Z"}]}')
+# As a thin registry answers: the registrar's RDAP service in its entity, the registry's own
+# whois server in port43, which the answer shows after it.
 RELATED_ANSWER = (b'{"objectClassName":"domain","ldhName":"%s","entities":[{"objectClassName":'
                   b'"entity","roles":["registrar"],"links":[{"rel":"related",'
-                  b'"type":"application/rdap+json","href":"%s"}]}]}')
+                  b'"type":"application/rdap+json","href":"%s"}]}],'
+                  b'"port43":"whois.registry.example"}')
 STATUS_ANSWER = (b'{"errorCode":%d,"title":"Status %d",'
                  b'"description":["The server said %d.","Second line."]}')
 ERROR_404 = (b'{"errorCode":404,"title":"Not Found",'

@@ -47,14 +47,28 @@ TEST(QueryHistory, KeepsTheNewestThousand) {
 }
 
 TEST(QueryHistory, LoadedEntriesAreCleanedUp) {
-    Entries file{"b", "", "a", "b", "c\rd"};
+    std::vector<HistoryLine> file{
+        {"b", "whois.jprs.jp"}, {"", ""}, {"a", "bad\tserver"}, {"b", "later"}, {"c\rd", ""}};
     for (int i = 0; i < 1100; ++i) {
-        file.push_back("old" + std::to_string(i));
+        file.push_back({"old" + std::to_string(i), ""});
     }
     const QueryHistory history(file);
     ASSERT_EQ(history.entries().size(), QueryHistory::Capacity);
     EXPECT_EQ(Entries(history.entries().begin(), history.entries().begin() + 3),
               Entries({"b", "a", "old0"}));
+    // The newest line of a query keeps its server; a server no file line could hold is dropped.
+    EXPECT_EQ(Entries(history.servers().begin(), history.servers().begin() + 2),
+              Entries({"whois.jprs.jp", ""}));
+}
+
+TEST(QueryHistory, SameQueryToAnotherServerMovesWithItsNewServer) {
+    QueryHistory history;
+    EXPECT_TRUE(history.record("dns.jp", "whois.jprs.jp"));
+    EXPECT_TRUE(history.record("example.com", "\x8e\xa9\x93\xae"));
+    EXPECT_TRUE(history.record("example.com", "whois.verisign-grs.com"));
+    EXPECT_FALSE(history.record("example.com", "whois.verisign-grs.com"));
+    EXPECT_EQ(history.entries(), Entries({"example.com", "dns.jp"}));
+    EXPECT_EQ(history.servers(), Entries({"whois.verisign-grs.com", "whois.jprs.jp"}));
 }
 
 TEST(HistoryStep, UpGoesOlderDownBackToTheDraft) {

@@ -158,7 +158,13 @@ const std::vector<LineRow>& Lines() {
          Expected(24, "whois.example.net", 43, Scheme::Whois)},
         {"RWhoisWithoutPort", "ReferralServer: rwhois://rwhois.example.net",
          Expected(25, "rwhois.example.net", 43, Scheme::RWhois)},
+        {"OfferedWhoisServer", "whois サーバー: whois.example.net",
+         Expected(20, "whois.example.net")},
+        {"OfferedWhoisServerIndented", "    whois サーバー: whois.registrar.example",
+         Expected(24, "whois.registrar.example")},
         // Lines that look like referrals but are not.
+        {"ContinuationUnderRemarks", "                whois: whois.evil.example", std::nullopt},
+        {"TabIndentedContinuation", "\twhois: whois.evil.example", std::nullopt},
         {"RemarkMentionsWhois", "remarks:        whois.nic.ad.jp for WHOIS client.", std::nullopt},
         {"RemarkNamesServerAfterLabel", "remarks: refer: whois.nic.ad.jp", std::nullopt},
         {"WebAddress", "Registrar WHOIS Server: http://whois.example.com/", std::nullopt},
@@ -184,6 +190,13 @@ TEST_P(ReferralLine, IsRecognisedOrNot) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, ReferralLine, testing::ValuesIn(Lines()),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Referral, HostInTheHiddenRestOfALongLineIsNoReferral) {
+    const Text shown = "refer:" + Text(Referral::MostShownBytes - 40, ' ') + "whois.example.net";
+    ASSERT_TRUE(FindReferral(shown));
+    const Text hidden = "refer:" + Text(Referral::MostShownBytes, ' ') + "whois.example.net";
+    EXPECT_FALSE(FindReferral(hidden));
+}
 
 TEST(Referral, StatusSaysWhyItIsNotFollowed) {
     EXPECT_EQ(FindReferral("ReferralServer: whois://whois.example.net:4343")->refusalText(),

@@ -6,7 +6,7 @@ namespace brenmar {
 namespace {
 
 TEST(ReplyHeader, SaysWhoWhatWhenAndOnceEndedHowMuch) {
-    ReplyHeader header{"whois.jprs.jp", "117.104.133.165:43", "dns.jp", "15:30:34", {}, 0, {}};
+    ReplyHeader header{"whois.jprs.jp", "117.104.133.165:43", "dns.jp", "15:30:34", {}, 0, {}, {}};
     EXPECT_EQ(FormatReplyHeader(header), "whois.jprs.jp (117.104.133.165:43) · dns.jp · 15:30:34");
     header.end = ReplyEnd::Complete;
     header.bytes = 1234;
@@ -18,10 +18,15 @@ TEST(ReplyHeader, SaysWhoWhatWhenAndOnceEndedHowMuch) {
                                          "15:30:34 · 1.2 KB · 0.21 秒 · 中断しました");
     // An RDAP service is named by its URL, with no address of its own.
     const ReplyHeader rdap{
-        "https://rdap.example/",        "", "example.jp", "09:00:00", ReplyEnd::Failed, 0,
-        std::chrono::milliseconds(3456)};
+        "https://rdap.example/",         "", "example.jp", "09:00:00", ReplyEnd::Failed, 0,
+        std::chrono::milliseconds(3456), {}};
     EXPECT_EQ(FormatReplyHeader(rdap),
               "https://rdap.example/ · example.jp · 09:00:00 · 0 B · 3.46 秒 · 途中で切れました");
+    // Where 自動 asked and why leads the band.
+    ReplyHeader chosen{"whois.jprs.jp", "", "dns.jp", "15:30:34", {}, 0, {}, {}};
+    chosen.reason = "自動: .jp → whois.jprs.jp";
+    EXPECT_EQ(FormatReplyHeader(chosen),
+              "自動: .jp → whois.jprs.jp · whois.jprs.jp · dns.jp · 15:30:34");
 }
 
 TEST(ReplyHeader, SizesInUnitsOf1024) {

@@ -92,5 +92,15 @@ TEST(LastReferral, IsTheLastOneFromTheReplysStartOn) {
     EXPECT_EQ(LastReferral("whois: whois.only.example", 0)->referral.host, "whois.only.example");
 }
 
+TEST(LastReferral, PassesOverTheServerThatAnswered) {
+    // A registrar's reply that names itself after naming its reseller's server.
+    const Text pane = "Registrar WHOIS Server: whois.reseller.example\r\n"
+                      "Registrar WHOIS Server: WHOIS.REGISTRAR.EXAMPLE\r\n";
+    EXPECT_EQ(LastReferral(pane, 0, FindReferral, "whois.registrar.example")->referral.host,
+              "whois.reseller.example");
+    EXPECT_EQ(LastReferral("whois: whois.self.example", 0, FindReferral, "whois.self.example"),
+              std::nullopt);
+}
+
 } // namespace
 } // namespace brenmar

@@ -69,6 +69,7 @@ class QueryHistoryWindowTest : public QObject {
     void init() { folder_ = std::make_unique<ExecutableFolderForTest>(); }
     void cleanup() { folder_.reset(); }
     void upAndDownStepThroughTheQueriesAsAShellDoes();
+    void firstUpAfterSendingShowsThePreviousQuery();
     void sentQueriesSurviveARestart_data();
     void sentQueriesSurviveARestart();
     void theFileKeepsTheNewestThousand();
@@ -94,6 +95,17 @@ void QueryHistoryWindowTest::upAndDownStepThroughTheQueriesAsAShellDoes() {
     QCOMPARE(Press(*w, Qt::Key_Down), QStringLiteral("c.jp"));
     QCOMPARE(Press(*w, Qt::Key_Down), QStringLiteral("typing")); // the text being typed is back
     QCOMPARE(Press(*w, Qt::Key_Down), QStringLiteral("typing"));
+}
+
+// After Enter the box still shows the query just sent: the first Up shows the one before it.
+void QueryHistoryWindowTest::firstUpAfterSendingShowsThePreviousQuery() {
+    const auto server = Answering();
+    SKIP_UNLESS(server->listening(), "port 43 on loopback needs root");
+    folder_->write(HistoryFile, "older.jp\r\n");
+    auto w = ShownWindow();
+    QVERIFY(Ask(*w, *server, QStringLiteral("sent.jp")));
+    QCOMPARE(w->InputData->text(), QStringLiteral("sent.jp"));
+    QCOMPARE(Press(*w, Qt::Key_Up), QStringLiteral("older.jp"));
 }
 
 void QueryHistoryWindowTest::sentQueriesSurviveARestart_data() {
@@ -140,11 +152,20 @@ void QueryHistoryWindowTest::sentQueriesSurviveARestart() {
         auto w = ShownWindow();
         w->InputData->setFocus();
         w->InputData->clear();
+        // Each recalled query brings back the server it went to.
         QCOMPARE(Press(*w, Qt::Key_Up), U("日本.jp"));
+        QCOMPARE(w->ServerList->currentText(), Latin1(servers[2]->address()));
         QCOMPARE(Press(*w, Qt::Key_Up), QStringLiteral("a.jp"));
+        QCOMPARE(w->ServerList->currentText(), Latin1(servers[1]->address()));
         QCOMPARE(Press(*w, Qt::Key_Up), QStringLiteral("a.jp"));
     }
-    QCOMPARE(Contents(file), QByteArray("\x93\xfa\x96\x7b.jp\r\na.jp\r\n"));
+    QCOMPARE(Contents(file), "# BrenmarWhois history 2: server TAB query\r\n" +
+                                 QByteArray(servers[2]->address().c_str()) +
+                                 "\t\x93\xfa\x96\x7b.jp\r\n" +
+                                 QByteArray(servers[1]->address().c_str()) + "\ta.jp\r\n");
+    // Other local users may not read what was asked.
+    QCOMPARE(QFileInfo(file).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+             QFile::Permissions());
     QCOMPARE(QFileInfo::exists(folder_->path(HistoryFile)), !installed);
     QFile::setPermissions(executableFolder, readAndSearch | QFile::WriteOwner);
 }
@@ -153,12 +174,14 @@ void QueryHistoryWindowTest::theFileKeepsTheNewestThousand() {
     const auto server = Answering();
     SKIP_UNLESS(server->listening(), "port 43 on loopback needs root");
     QByteArray kept;
-    QByteArray expected = "new.jp\r\n";
+    // An earlier version's file: now kept with the server of the new query.
+    QByteArray expected = "# BrenmarWhois history 2: server TAB query\r\n" +
+                          QByteArray(server->address().c_str()) + "\tnew.jp\r\n";
     for (int i = 0; i < 1000; ++i) {
         const QByteArray line = "q" + QByteArray::number(i) + "\r\n";
         kept += line;
         if (i < 999) {
-            expected += line;
+            expected += "\t" + line;
         }
     }
     folder_->write(HistoryFile, kept);

@@ -142,14 +142,36 @@ void ReferralWindowTest::ctrlJAsksTheReferredServerThenAltUpDownMoveBetweenRepli
     w->Info->select({2, 0}, {2, 0});
     QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(CaretLine(*w), 5);
-    // Removing the reply's first line moves its mark to the next line.
+    // Joining the reply's first line to the one above moves its mark to the next line; the
+    // undo gives the mark back to the line it was on, and only there.
+    const auto marksFromTop = [&w] {
+        std::vector<int> lines;
+        w->Info->select({0, 0}, {0, 0});
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier);
+            if (lines.empty() || lines.back() != CaretLine(*w)) {
+                lines.push_back(CaretLine(*w));
+            }
+        }
+        return lines;
+    };
+    w->Info->select({4, 1}, {5, 0});
+    w->Info->run(EditCommand::Delete);
+    QCOMPARE(marksFromTop(), std::vector<int>({1, 5}));
+    w->Info->run(EditCommand::Undo);
+    QCOMPARE(marksFromTop(), std::vector<int>({1, 5}));
+    QCOMPARE(w->Info->shownLine(5), U("domain: example"));
+    // Removing the reply's first line moves its mark to the next line; undo and redo give it
+    // back and take it away again.
     w->Info->select({5, 0}, {6, 0});
     w->Info->run(EditCommand::Delete);
-    w->Info->select({0, 0}, {0, 0});
-    QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier);
-    QCOMPARE(CaretLine(*w), 1);
-    QTest::keyClick(w->Info, Qt::Key_Down, Qt::AltModifier);
-    QCOMPARE(CaretLine(*w), 5);
+    QCOMPARE(marksFromTop(), std::vector<int>({1, 5}));
+    QCOMPARE(w->Info->shownLine(5), U("status: active"));
+    w->Info->run(EditCommand::Undo);
+    QCOMPARE(marksFromTop(), std::vector<int>({1, 5}));
+    QCOMPARE(w->Info->shownLine(5), U("domain: example"));
+    w->Info->run(EditCommand::Redo);
+    QCOMPARE(marksFromTop(), std::vector<int>({1, 5}));
     QCOMPARE(w->Info->shownLine(5), U("status: active"));
 
     // Clear forgets where the replies began: Ctrl+J finds nothing to follow.
