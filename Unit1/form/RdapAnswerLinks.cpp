@@ -1,5 +1,6 @@
 #include "Unit1/form/RdapAnswerLinks.h"
 
+#include "Unit1/form/ReplyMarks.h"
 #include "Unit1/form/ServerLinks.h"
 #include "Unit1/pane/OutputPane.h"
 #include "rdap/FollowTarget.h"
@@ -15,8 +16,7 @@ RdapAnswerLinks::RdapAnswerLinks(OutputPane& pane, QObject* parent) : QObject(pa
 }
 
 void RdapAnswerLinks::answerBegins() {
-    answers_.push_back(
-        {LineOfNextAppend(pane_.store().bytes(), pane_.store().lineCount()), std::nullopt, {}});
+    answers_.push_back({LineOfNextAppend(pane_.store()), std::nullopt, {}});
 }
 
 void RdapAnswerLinks::answerEnds(const std::vector<AnswerLink>& links) {
@@ -24,8 +24,7 @@ void RdapAnswerLinks::answerEnds(const std::vector<AnswerLink>& links) {
         return;
     }
     Answer& answer = answers_.back();
-    answer.end =
-        std::max(answer.first, LineOfNextAppend(pane_.store().bytes(), pane_.store().lineCount()));
+    answer.end = std::max(answer.first, LineOfNextAppend(pane_.store()));
     for (AnswerLink link : links) {
         link.line += answer.first;
         if (link.line < *answer.end) {

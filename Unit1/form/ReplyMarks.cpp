@@ -7,6 +7,12 @@
 
 namespace brenmar {
 
+std::size_t LineOfNextAppend(const PaneStore& store) {
+    // A line ends in CR LF, so the last two bytes tell whether the text ends open.
+    const std::size_t tail = std::min<std::size_t>(store.size(), 2);
+    return LineOfNextAppend(store.bytesAt(store.size() - tail, tail), store.lineCount());
+}
+
 ReplyMarks::ReplyMarks(OutputPane& pane, QObject* parent) : QObject(parent), pane_(pane) {
     connect(&pane_, &OutputPane::contentChanged, this,
             [this](const PaneChange& change) { paneChanged(change); });
@@ -14,7 +20,7 @@ ReplyMarks::ReplyMarks(OutputPane& pane, QObject* parent) : QObject(parent), pan
 }
 
 void ReplyMarks::markNextReply(const ReplyHeader& header) {
-    const std::size_t line = LineOfNextAppend(pane_.store().bytes(), pane_.store().lineCount());
+    const std::size_t line = LineOfNextAppend(pane_.store());
     starts_.mark(line);
     // A reply that brought no line gives its place to the next one.
     headers_[line] = header;

@@ -17,6 +17,11 @@
 namespace brenmar {
 
 class OutputPane;
+class PaneStore;
+
+// The line the pane's next arriving bytes begin, read from the store's last two bytes only, so
+// that asking never closes the store's gap over the whole text.
+std::size_t LineOfNextAppend(const PaneStore& store);
 
 // Where each reply in the pane began, for Alt+Up, Alt+Down and Ctrl+J, and the header the pane
 // draws there as a band: who answered, to what, when, how much and how long. The marks follow
