@@ -111,7 +111,8 @@ ShownLine ShowLine(TextView bytes, bool utf8, std::size_t longest) {
     return line;
 }
 
-QString ShownTextOfLine(TextView bytes, bool utf8, std::size_t longest) {
+LineBytes LineBytesOf(TextView bytes) {
+    // Branch-free, so that the compiler may take many bytes a step.
     unsigned char high = 0;
     unsigned char marks = 0;
     for (const char byte : bytes) {
@@ -119,11 +120,22 @@ QString ShownTextOfLine(TextView bytes, bool utf8, std::size_t longest) {
         high |= value;
         marks |= static_cast<unsigned char>((value == '\r') | (value == '\n') | (value == 0));
     }
-    if (marks != 0 || bytes.size() > longest) {
+    return {high < 0x80, marks != 0};
+}
+
+bool HoldsBreakMark(TextView bytes) {
+    return bytes.find("\xE2\x80\xA9") != TextView::npos ||
+           bytes.find("\xEF\xB7\x90") != TextView::npos ||
+           bytes.find("\xEF\xB7\x91") != TextView::npos;
+}
+
+QString ShownTextOfLine(TextView bytes, bool utf8, std::size_t longest) {
+    const LineBytes kind = LineBytesOf(bytes);
+    if (kind.marks || bytes.size() > longest) {
         return ShowLine(bytes, utf8, longest).text;
     }
     const auto size = static_cast<qsizetype>(bytes.size());
-    if (high < 0x80) {
+    if (kind.ascii) {
         return QString::fromLatin1(bytes.data(), size);
     }
     if (!utf8) {
@@ -131,9 +143,7 @@ QString ShownTextOfLine(TextView bytes, bool utf8, std::size_t longest) {
     }
     // The marks a layout takes as breaks of its own show as U+FFFD; Qt's decoder would drop a
     // byte-order mark at the start, which the pane shows.
-    if (bytes.starts_with("\xEF\xBB\xBF") || bytes.find("\xE2\x80\xA9") != TextView::npos ||
-        bytes.find("\xEF\xB7\x90") != TextView::npos ||
-        bytes.find("\xEF\xB7\x91") != TextView::npos) {
+    if (bytes.starts_with("\xEF\xBB\xBF") || HoldsBreakMark(bytes)) {
         return ShowLine(bytes, utf8, longest).text;
     }
     return QString::fromUtf8(bytes.data(), size);
@@ -145,14 +155,8 @@ qsizetype ShownLength(TextView bytes, bool utf8, std::size_t longest) {
     }
     // Most lines are plain ASCII: a character a byte. One pass without branches tells.
     if (bytes.size() <= longest) {
-        unsigned char high = 0;
-        unsigned char marks = 0;
-        for (const char byte : bytes) {
-            const auto value = static_cast<unsigned char>(byte);
-            high |= value;
-            marks |= static_cast<unsigned char>((value == '\r') | (value == '\n'));
-        }
-        if (high < 0x80 && marks == 0) {
+        const LineBytes kind = LineBytesOf(bytes);
+        if (kind.ascii && !kind.marks) {
             return static_cast<qsizetype>(bytes.size());
         }
     }

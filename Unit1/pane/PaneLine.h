@@ -35,6 +35,16 @@ struct ShownLine {
 };
 
 ShownLine ShowLine(TextView bytes, bool utf8, std::size_t longest);
+// What one pass over a line's bytes tells: whether all are ASCII, and whether any is a CR, an
+// LF or 0x00, which the pane does not show as itself.
+struct LineBytes {
+    bool ascii;
+    bool marks;
+};
+LineBytes LineBytesOf(TextView bytes);
+// U+2029, U+FDD0 or U+FDD1 in UTF-8, which a layout takes as a break and the pane shows as U+FFFD.
+bool HoldsBreakMark(TextView bytes);
+
 // ShowLine's text alone, without the bytes under each character: a plain line (no CR, LF or
 // 0x00, not shortened) straight from its decoding.
 QString ShownTextOfLine(TextView bytes, bool utf8, std::size_t longest);

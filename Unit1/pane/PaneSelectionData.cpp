@@ -55,32 +55,6 @@ namespace {
 
 const QString PlainText = QStringLiteral("text/plain");
 
-// What one pass over a line's bytes tells: whether all are ASCII, and whether any is a CR, an
-// LF or 0x00, which the pane does not show as itself.
-struct Bytes {
-    bool ascii;
-    bool marks;
-};
-
-Bytes KindOf(TextView bytes) {
-    // Branch-free, so that the compiler may take many bytes a step.
-    unsigned char high = 0;
-    unsigned char marks = 0;
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        high |= value;
-        marks |= static_cast<unsigned char>((value == '\r') | (value == '\n') | (value == 0));
-    }
-    return {high < 0x80, marks != 0};
-}
-
-// U+2029, U+FDD0 or U+FDD1 in UTF-8, which the pane shows as U+FFFD.
-bool HoldsBreakMark(TextView bytes) {
-    return bytes.find("\xE2\x80\xA9") != TextView::npos ||
-           bytes.find("\xEF\xB7\x90") != TextView::npos ||
-           bytes.find("\xEF\xB7\x91") != TextView::npos;
-}
-
 } // namespace
 
 namespace {
@@ -133,7 +107,7 @@ std::size_t ShowPart(const ShownSelection& selection, const Part& part, char* ou
         if (plain.ends_with('\r')) {
             plain.remove_suffix(1);
         }
-        const Bytes kind = KindOf(plain);
+        const LineBytes kind = LineBytesOf(plain);
         const bool whole = from == 0 && !last && plain.size() <= selection.longest && !kind.marks;
         if (whole && (kind.ascii || (utf8[line] && !HoldsBreakMark(plain)))) {
             put(plain.data(), plain.size());
