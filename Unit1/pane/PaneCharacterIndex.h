@@ -3,6 +3,7 @@
 #include "Unit1/pane/PanePosition.h"
 #include "panestore/PaneChange.h"
 #include "panestore/Partitioning.h"
+#include "text/Text.h"
 
 #include <QString>
 
@@ -22,13 +23,10 @@ class PaneStore;
 // lines it touched.
 class PaneCharacterIndex {
   public:
-    using ShownLineOf = std::function<QString(std::size_t line)>;
     using PositionOf = std::function<PanePosition(std::size_t offset)>;
 
-    // `pane` is what the announcements name; the functions give a line as shown and the place
-    // of a byte offset.
-    PaneCharacterIndex(QObject* pane, const PaneStore& store, ShownLineOf shownLine,
-                       PositionOf positionOf);
+    // `pane` is what the announcements name; `positionOf` gives the place of a byte offset.
+    PaneCharacterIndex(QObject* pane, const PaneStore& store, PositionOf positionOf);
 
     int count() const;
     int offsetOf(PanePosition position) const;
@@ -50,11 +48,11 @@ class PaneCharacterIndex {
   private:
     void announceArrived(int upTo);
     const Partitioning<int>& starts() const;
-    int lengthOf(std::size_t line) const;
+    int lengthOf(TextView bytes, std::size_t line) const;
+    int characterOffsetOf(std::size_t byteOffset) const;
 
     QObject* pane_;
     const PaneStore& store_;
-    ShownLineOf shownLine_;
     PositionOf positionOf_;
     // Where each line begins in the characters, and one past the end.
     mutable Partitioning<int> starts_;
