@@ -52,8 +52,7 @@ void AppendShown(QString& text, TextView bytes, bool utf8, qsizetype from, qsize
 
 } // namespace
 
-PaneCharacterIndex::PaneCharacterIndex(QObject* pane, const PaneStore& store,
-                                       PositionOf positionOf)
+PaneCharacterIndex::PaneCharacterIndex(QObject* pane, const PaneStore& store, PositionOf positionOf)
     : pane_(pane), store_(store), positionOf_(std::move(positionOf)) {}
 
 // A line's characters are counted from its bytes, never by showing it; the starts grow as a
