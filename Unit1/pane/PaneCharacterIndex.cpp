@@ -32,17 +32,17 @@ void ForEachLine(const PaneStore& store, std::size_t first, std::size_t last, co
     }
 }
 
-// Appends the characters [from, to) of a line as the pane shows it. A plain ASCII line, the most
-// common, goes in straight from its bytes, the CR that ends it left out as the pane shows it.
+// Appends the characters [from, to) of a line as the pane shows it. The CR that ends a line shows
+// as nothing, so a line is decoded without it, the way of a plain line; a plain ASCII line, the
+// most common, goes in straight from its bytes.
 void AppendShown(QString& text, TextView bytes, bool utf8, qsizetype from, qsizetype to) {
-    TextView plain = bytes;
-    if (plain.ends_with('\r')) {
-        plain.remove_suffix(1);
+    if (bytes.ends_with('\r') && bytes.size() <= PaneLayout::LongestShownLine + 1) {
+        bytes.remove_suffix(1);
     }
-    if (plain.size() <= PaneLayout::LongestShownLine) {
-        const LineBytes kind = LineBytesOf(plain);
+    if (bytes.size() <= PaneLayout::LongestShownLine) {
+        const LineBytes kind = LineBytesOf(bytes);
         if (kind.ascii && !kind.marks) {
-            text += QLatin1StringView(plain.data() + from, to - from);
+            text += QLatin1StringView(bytes.data() + from, to - from);
             return;
         }
     }

@@ -415,7 +415,8 @@ TEST(PaneView, AssistiveTechnologyReadsAnyRangeAsTheLinesShowIt) {
     auto pane = ShownPane();
     pane->appendLines({"plain", "ends in CR\r", "cr\rinside", "\x93\xFA\x96\x7B\r", "",
                        "\xE6\x97\xA5\xE6\x9C\xAC\r", std::string(70000, 'x') + "\r",
-                       std::string(70000, 'y'), "last"});
+                       std::string(70000, 'y'), std::string(64 * 1024, 'z') + "\r",
+                       std::string(64 * 1024, 'w'), "\x82\xA0\rx\r", "last"});
     QString whole;
     std::vector<int> places;
     for (int line = 0; line < pane->lineCount(); ++line) {
