@@ -6,7 +6,8 @@ latencies of its answers to _NET_WM_PING (xprobe ping); a key's cost is the proc
 (xprobe keylat). With --reader the stand-in screen reader listens throughout. Needs root (port
 43), xprobe built from the shared tools, xclip and Debian's python3-pyatspi.
 
-    /usr/bin/python3 bench/pane/outside_bench.py EXECUTABLE XPROBE LISTENER [--mib N] [--reader]
+    /usr/bin/python3 bench/pane/outside_bench.py EXECUTABLE XPROBE LISTENER [--mib N]
+        [--reader | --no-accessibility]
 """
 
 import argparse
@@ -104,6 +105,8 @@ def main():
     parser.add_argument("listener")
     parser.add_argument("--mib", type=int, default=100)
     parser.add_argument("--reader", action="store_true")
+    parser.add_argument("--no-accessibility", action="store_true",
+                        help="Qt's accessibility off, for the figures beside those with it on")
     parser.add_argument("--only-long-line", action="store_true",
                         help="with --find: only the steps in the 12 MB line")
     parser.add_argument("--find", action="store_true",
@@ -121,7 +124,11 @@ def main():
     reply = FIND_REPLY if args.find else reply_of(args.mib)
     with LoopbackWhoisServer(reply) as server, XSession() as x:
         env = x.env()
-        env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        env.update(LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        if args.no_accessibility:
+            env.update(QT_ACCESSIBILITY="0")
+        else:
+            env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         helpers.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL))
         helpers.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher",
@@ -163,7 +170,9 @@ def main():
             wait_until(settled, 600, 0.5)
             loaded = now() - 2
             load = pings_between(pings, asked, loaded)
-            print(f"reply {len(reply) / 2**20:.1f} MiB, reader {'listening' if args.reader else 'none'}: "
+            mode = ("accessibility off" if args.no_accessibility else
+                    "reader listening" if args.reader else "no reader")
+            print(f"reply {len(reply) / 2**20:.1f} MiB, {mode}: "
                   f"sent after {sent - asked:.2f} s, window settled after {loaded - asked:.2f} s, "
                   f"longest block {max(load):.0f} ms, blocks over 100 ms {sum(v > 100 for v in load)}")
 
