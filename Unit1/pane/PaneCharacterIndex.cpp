@@ -97,14 +97,19 @@ PanePosition PaneCharacterIndex::positionAt(int offset) const {
 }
 
 QString PaneCharacterIndex::text(int fromOffset, int toOffset) const {
+    QString text;
+    appendText(text, fromOffset, toOffset);
+    return text;
+}
+
+void PaneCharacterIndex::appendText(QString& text, int fromOffset, int toOffset) const {
     const Partitioning<int>& lineStarts = starts();
     fromOffset = std::clamp(fromOffset, 0, count());
     toOffset = std::clamp(toOffset, fromOffset, count());
-    QString text;
     if (fromOffset == toOffset) {
-        return text;
+        return;
     }
-    text.reserve(toOffset - fromOffset);
+    text.reserve(text.size() + toOffset - fromOffset);
     // The LF before a line is counted as the character before the line's first.
     const std::size_t first = lineStarts.lastAtMost(fromOffset);
     const std::size_t last = std::min(lineStarts.lastAtMost(toOffset), store_.lineCount() - 1);
@@ -119,7 +124,6 @@ QString PaneCharacterIndex::text(int fromOffset, int toOffset) const {
             AppendShown(text, bytes, store_.shownAsUtf8(line), start, end);
         }
     });
-    return text;
 }
 
 void PaneCharacterIndex::changing(std::size_t from, std::size_t to) {
@@ -207,9 +211,12 @@ void PaneCharacterIndex::announceArrived(int upTo) {
     if (!QAccessible::isActive()) {
         return;
     }
-    const QString inserted = text(from, upTo);
-    if (!inserted.isEmpty()) {
-        QAccessibleTextInsertEvent event(pane_, from, inserted);
+    // The same room each time: a frame's characters in fresh memory cost more in page faults
+    // than in decoding.
+    arrivedText_.resize(0);
+    appendText(arrivedText_, from, upTo);
+    if (!arrivedText_.isEmpty()) {
+        QAccessibleTextInsertEvent event(pane_, from, arrivedText_);
         QAccessible::updateAccessibility(&event);
     }
 }

@@ -47,6 +47,7 @@ class PaneCharacterIndex {
 
   private:
     void announceArrived(int upTo);
+    void appendText(QString& text, int fromOffset, int toOffset) const;
     const Partitioning<int>& starts() const;
     int lengthOf(TextView bytes, std::size_t line) const;
     int characterOffsetOf(std::size_t byteOffset) const;
@@ -64,6 +65,8 @@ class PaneCharacterIndex {
     // none); they run to the end, as only arriving lines and insertions at the end come
     // between.
     int arrivedAt_ = -1;
+    // The characters of the last insert event for arriving lines, kept for the next.
+    QString arrivedText_;
 };
 
 } // namespace brenmar
