@@ -134,6 +134,13 @@ def main():
         helpers.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher",
                                          "--launch-immediately"], env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        # The program joins the accessibility bus only as it starts.
+        def bus_answers():
+            out = subprocess.run(["dbus-send", "--session", "--print-reply",
+                                  "--reply-timeout=5000", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                  "org.a11y.Bus.GetAddress"], env=env, capture_output=True)
+            return out.returncode == 0 and b'string "' in out.stdout
+        wait_until(bus_answers, 60, 0.2)
         counts = os.path.join(work, "counts")
         if args.reader:
             helpers.append(subprocess.Popen(["/usr/bin/python3", args.listener, counts, "3600"],
@@ -163,10 +170,11 @@ def main():
             server.done.wait(600)
             sent = now()
 
-            # Loaded: the window answers within 30 ms for two seconds on end.
+            # Loaded: the window answers within 30 ms for two seconds on end after the last byte
+            # was sent.
             def settled():
                 recent = pings_between(pings, now() - 2, now())
-                return len(recent) > 20 and max(recent) < 30
+                return now() - 2 >= sent and len(recent) > 20 and max(recent) < 30
             wait_until(settled, 600, 0.5)
             loaded = now() - 2
             load = pings_between(pings, asked, loaded)
@@ -185,6 +193,12 @@ def main():
             # Keys at the top of the pane: CPU time of each, and the longest block meanwhile.
             x.focus(window)
             x.key("shift+Tab", "shift+Tab", "ctrl+Home")
+            # What the window spends over a key's 200 ms with no key, answering the pings: a
+            # key's own cost is its CPU above this. Without a key xprobe waits a second.
+            idle = os.path.join(work, "idle")
+            subprocess.run([args.xprobe, "keylat", window, str(app.pid), "10", "60", "300", "40",
+                            "5", idle, "nokeys"], env=env, check=False, timeout=60)
+            idle_ms = statistics.median(float(line.split()[2]) for line in open(idle)) / 5
             keys = os.path.join(work, "keys")
             start = now()
             subprocess.run([args.xprobe, "keylat", window, str(app.pid), "10", "60", "300", "40",
@@ -192,7 +206,8 @@ def main():
             cpu = sorted(float(line.split()[2]) for line in open(keys))
             typed = pings_between(pings, start, now())
             print(f"keys at the top: CPU median {statistics.median(cpu):.2f} ms, worst "
-                  f"{cpu[-1]:.2f} ms; longest block {max(typed):.0f} ms")
+                  f"{cpu[-1]:.2f} ms (the window's CPU over 200 ms without a key: "
+                  f"{idle_ms:.2f} ms); longest block {max(typed):.0f} ms")
 
             if args.reader:
                 import pyatspi
