@@ -301,9 +301,10 @@ int main(int argc, char** argv) {
     std::printf("  no stall over %lld ms: longest %.0f ms (busiest stretch %.0f ms CPU) -> %s\n",
                 static_cast<long long>(StallLimitMs), window.longestStallMs,
                 window.longestCpuStallMs, Verdict(responsive));
-    std::printf("  on screen within %.0f x whois, median of %d pairs: %.2f x (%.2f to %.2f) -> %s\n",
-                TimeFactorTarget, Pairs, factor, factors[order.front()], factors[order.back()],
-                Verdict(fastEnough));
+    std::printf(
+        "  on screen within %.0f x whois, median of %d pairs: %.2f x (%.2f to %.2f) -> %s\n",
+        TimeFactorTarget, Pairs, factor, factors[order.front()], factors[order.back()],
+        Verdict(fastEnough));
     std::printf("  peak memory under %.0f x the reply (%.1f MiB) over the RSS before the query "
                 "(%.1f MiB): %.1f MiB over it (%.2f x the reply) -> %s\n",
                 MemoryFactorTarget, MemoryFactorTarget * replyMiB, idleMiB, addedMiB,
