@@ -428,6 +428,8 @@ void TZirerForm::rdapAnswerFrom(const std::string& url) {
 }
 
 void TZirerForm::replyEnded(ReplyEnd how) {
+    // The reply's last lines are on screen at its end, not a frame later.
+    Info->showArrivedNow();
     if (const std::optional<QString> header = replyMarks_->newestEnded(how)) {
         showDetail(*header);
     }
