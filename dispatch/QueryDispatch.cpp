@@ -1,12 +1,14 @@
 #include "dispatch/QueryDispatch.h"
 
 #include "autoquery/AutoRegistries.h"
+#include "autoquery/ListedServer.h"
 #include "autoquery/RateLimit.h"
 #include "autoquery/WhereToAsk.h"
 #include "rdap/BootstrapSet.h"
 #include "rdap/FollowTarget.h"
 #include "rdap/RdapError.h"
 #include "rdap/ServerChoice.h"
+#include "whois/NoMatchList.h"
 #include "whois/ReplyStarts.h"
 
 namespace brenmar {
@@ -69,6 +71,20 @@ Text QueryDispatch::answeredBy() const {
     return lastHopTarget_.empty() ? window_.serverText() : Text(lastHopTarget_);
 }
 
+std::optional<Referral> QueryDispatch::listedServer(TextView newestReply) {
+    const std::vector<PaneReferral> listed = FindNoMatchList(newestReply);
+    if (listed.empty()) {
+        return std::nullopt;
+    }
+    std::optional<RdapQuery> query;
+    try {
+        query = ParseRdapQuery(window_.queryUtf8(), true);
+    } catch (const RdapError&) {
+        // Not an address: the first server listed.
+    }
+    return ChooseListedServer(listed, query ? &*query : nullptr, rdap_.bootstrapForQuery());
+}
+
 void QueryDispatch::replyEnded(TextView newestReply) {
     if (IsRateLimitReply(newestReply)) {
         // The reply stays; nothing is asked again, in a chain or after it.
@@ -92,6 +108,10 @@ void QueryDispatch::replyEnded(TextView newestReply) {
     } else if (const auto found =
                    LastReferral(newestReply, 0, FindReferral, chain_->current().target)) {
         referral = found->referral;
+    } else {
+        // JPNIC holds no such address: the regional registry that does.
+        referral = ChooseListedServer(FindNoMatchList(newestReply), &chain_->query(),
+                                      rdap_.bootstrapForQuery());
     }
     std::optional<AutoHop> next;
     if (referral) {

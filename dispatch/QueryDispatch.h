@@ -38,6 +38,9 @@ class QueryDispatch {
     bool firstHop() const { return !chain_ || chain_->hops() == 1; }
     // The server that gave the newest reply: the current hop's, or the server box's text.
     Text answeredBy() const;
+    // Ctrl+J on a reply without a referral line: the server its "No match!!" list names for the
+    // query box's query (ChooseListedServer), or none.
+    std::optional<Referral> listedServer(TextView newestReply);
 
   private:
     void startAuto();
