@@ -31,7 +31,7 @@ void QueryDispatch::start() {
     }
     whois_.Stop();
     rdap_.stop();
-    rdap_.start(choice, {servers_.entries().begin(), servers_.entries().end()});
+    rdap_.start(choice, *this);
 }
 
 void QueryDispatch::startAuto() {
@@ -56,8 +56,7 @@ void QueryDispatch::run(const AutoHop& hop) {
     } else {
         whois_.Stop();
         rdap_.stop();
-        rdap_.start({ServerChoice::Kind::RdapBaseUrl, hop.target},
-                    {servers_.entries().begin(), servers_.entries().end()});
+        rdap_.start({ServerChoice::Kind::RdapBaseUrl, hop.target}, *this);
     }
 }
 
@@ -65,6 +64,10 @@ void QueryDispatch::stop() {
     chain_.reset();
     whois_.Stop();
     rdap_.stop();
+}
+
+std::string QueryDispatch::whoisServerFor(const RdapQuery& query) const {
+    return WhoisServerFor(query, AutoRegistries::Load(autoFolder_));
 }
 
 Text QueryDispatch::answeredBy() const {

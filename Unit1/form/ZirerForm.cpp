@@ -84,7 +84,7 @@ TZirerForm::TZirerForm(QWidget* parent)
       rdap_(new RdapParts(*this, UserRdapFolder(), ShippedRdapFolder(),
                           QUrl(QStringLiteral("https://data.iana.org/rdap/")), {}, this)),
       dispatch_(new QueryDispatch(static_cast<RdapWindow&>(*this), exchange_, rdap_->exchange(),
-                                  serverItems_, FindProgramFiles().shipped + "autoquery")) {
+                                  FindProgramFiles().shipped + "autoquery")) {
     buildLayout();
     loadChoices();
     SD = new SaveDialog(this);

@@ -176,5 +176,25 @@ TEST(ListedServer, TheRegistryHoldingTheNumberElseTheFirst) {
     EXPECT_FALSE(ChooseListedServer({}, nullptr, bootstrap));
 }
 
+// Where RDAP names no service, the whois server offered instead is the one 自動 would ask on
+// port 43, for any TLD of the table and for addresses and AS numbers too.
+TEST(WhoisHint, TheServerAutoWouldAskOnPort43) {
+    const Shipped& shipped = ShippedTables();
+    const auto offered = [&](const char* text) {
+        return WhoisServerFor(ParseRdapQuery(text, true), shipped.registries);
+    };
+    EXPECT_EQ(offered("example.co.uk"), "whois.nic.uk");
+    EXPECT_EQ(offered("日本語.jp"), "whois.jprs.jp");
+    EXPECT_EQ(offered("EXAMPLE.DE"), "whois.denic.de");
+    EXPECT_EQ(offered("example.zz"), "whois.iana.org");
+    EXPECT_EQ(offered("133.0.0.1"), "whois.nic.ad.jp");
+    EXPECT_EQ(offered("2001:240::1"), "whois.nic.ad.jp");
+    EXPECT_EQ(offered("AS2497"), "whois.nic.ad.jp");
+    EXPECT_EQ(offered("8.8.8.8"), "whois.iana.org");
+    EXPECT_EQ(offered("AS64496"), "whois.iana.org");
+    EXPECT_EQ(offered("NET-192-0-2-0-1-ARIN"), "whois.arin.net");
+    EXPECT_EQ(offered("SOMEONE"), "");
+}
+
 } // namespace
 } // namespace brenmar
