@@ -244,6 +244,8 @@ void ReplyMarks::paneChanged(const PaneChange& change) {
     const std::size_t end = change.from + change.removed;
     const bool joined = change.cause == Cause::Edited && lastStep_ && !undoMarks_.empty() &&
                         store.undoSteps() == undoMarks_.size();
+    // After an undo or a redo where the last step's marks began is no longer known: an edit
+    // that joins a step the undo left last counts from the offsets the edit found.
     if (!joined) {
         stepStart_.clear();
     }
