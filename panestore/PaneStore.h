@@ -78,6 +78,8 @@ class PaneStore {
     };
 
     bool canUndo() const { return !undo_.empty(); }
+    // How many steps can be undone: a change that leaves it as it was joined the last step.
+    std::size_t undoSteps() const { return undo_.size(); }
     // What the next undo or redo will change; only while it can be done.
     Change nextUndo() const { return ChangeOf(undo_.back()); }
     Change nextRedo() const { return ChangeOf(redo_.back()); }

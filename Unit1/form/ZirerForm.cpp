@@ -86,7 +86,7 @@ TZirerForm::TZirerForm(QWidget* parent)
       rdap_(new RdapParts(*this, UserRdapFolder(), ShippedRdapFolder(),
                           QUrl(QStringLiteral("https://data.iana.org/rdap/")), {}, this)),
       dispatch_(new QueryDispatch(static_cast<RdapWindow&>(*this), exchange_, rdap_->exchange(),
-                                  serverItems_, FindProgramFiles().shipped + "autoquery")) {
+                                  FindProgramFiles().shipped + "autoquery")) {
     buildLayout();
     loadChoices();
     SD = new SaveDialog(this);
@@ -284,13 +284,17 @@ void TZirerForm::FollowReferral1Execute(QObject* /*Sender*/) {
         return;
     }
     // Never the server that gave the reply: a registrar naming itself would only answer again.
+    const std::size_t newest = replyMarks_->starts().newest().value_or(0);
     const std::optional<PaneReferral> found =
-        LastReferral(Info->bytes(), replyMarks_->starts().newest().value_or(0), FindReferral,
-                     dispatch_->answeredBy());
-    if (!found) {
-        setStatusText("照会先が見つかりません");
-    } else {
+        LastReferral(Info->bytes(), newest, FindReferral, dispatch_->answeredBy());
+    if (found) {
         followReferral(found->referral);
+    } else if (const std::optional<Referral> listed = dispatch_->listedServer(Info->bytes().substr(
+                   newest < Info->store().lineCount() ? Info->store().lineStart(newest)
+                                                      : Info->store().size()))) {
+        followReferral(*listed);
+    } else {
+        setStatusText("照会先が見つかりません");
     }
 }
 
