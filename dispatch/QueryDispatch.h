@@ -1,6 +1,7 @@
 #pragma once
 
 #include "autoquery/QueryChain.h"
+#include "autoquery/RateLimit.h"
 #include "rdap/RdapExchange.h"
 #include "rdap/RdapWindow.h"
 #include "whois/WhoisExchange.h"
@@ -29,6 +30,9 @@ class QueryDispatch : private WhoisHintApi {
     // The newest reply arrived whole, these bytes: a refusal for too many queries is said on the
     // status bar; in 自動 the chain goes on to the server its referral names.
     void replyEnded(TextView newestReply);
+    // How much of the newest reply replyEnded reads: all of it while 自動's chain runs, else
+    // only the head, where a refusal stands.
+    std::size_t replyBytesRead() const { return chain_ ? TextView::npos : RateLimitBytesRead; }
 
     // While 自動 asks: where and why the current hop asks ("自動: .jp → whois.jprs.jp").
     const std::string* hopReason() const { return chain_ ? &chain_->current().reason : nullptr; }

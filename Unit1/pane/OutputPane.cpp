@@ -323,6 +323,12 @@ void OutputPane::wheelEvent(QWheelEvent* event) {
 }
 
 // Lines that arrive are put on screen once a frame, however many read events came in meanwhile.
+void OutputPane::showArrivedNow() {
+    if (refreshTimer_.isActive()) {
+        refresh();
+    }
+}
+
 void OutputPane::refresh() {
     refreshTimer_.stop();
     lastRefresh_.start();
