@@ -73,8 +73,7 @@ int main(int argc, char** argv) {
                const auto match = brenmar::FindForward(pane.store(), needle, 0);
                pane.selectMatch(match->from, match->to);
            });
-    Figure("PageDown through the 12 MB line's shown part", pane, toStart, [&] {
-        QTest::keyClick(&pane, Qt::Key_PageDown);
-    });
+    Figure("PageDown through the 12 MB line's shown part", pane, toStart,
+           [&] { QTest::keyClick(&pane, Qt::Key_PageDown); });
     return 0;
 }
