@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,7 +154,17 @@ class PaneStore {
     // Makes a step of a clear, recording its inverse; returns where the bytes in front end.
     std::size_t applyWhole(UndoStep step, std::vector<UndoStep>& inverses, PaneChange::Cause cause);
 
+    // The first line break at or after the line start `start`, or TextView::npos. The one after
+    // the last long line scanned is remembered until the bytes change: a view asks for a long
+    // line's end many times a key, and each scan would read all of it.
+    std::size_t lineBreakAfter(std::size_t start) const;
+
     GapBuffer bytes_;
+    struct KnownLineBreak {
+        std::size_t start;
+        std::size_t lineBreak;
+    };
+    mutable std::optional<KnownLineBreak> knownLineBreak_;
     std::size_t lineCount_ = 1;
     // marks_[i]: where line markLines_[i] starts; line 0 has a mark, and no line is more than
     // LinesPerMark lines after the last mark, so that changing the number of lines moves the

@@ -404,7 +404,8 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
             selected << range;
         }
         painter.setPen(palette().text().color());
-        view.layout.draw(&painter, origin, selected);
+        // Only the rows on screen: a long line has hundreds below them.
+        view.layout.draw(&painter, origin, selected, viewport()->rect());
         if (at == caret.line && caretShown_) {
             view.layout.drawCursor(&painter, origin,
                                    caret.column + (preedit_.isEmpty() ? 0 : preeditCursor_));
