@@ -18,6 +18,7 @@ class QueryChain {
 
     QueryChain(RdapQuery query, AutoHop first);
 
+    const RdapQuery& query() const { return query_; }
     const AutoHop& current() const { return hops_.back(); }
     std::size_t hops() const { return hops_.size(); }
 

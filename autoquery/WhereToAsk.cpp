@@ -53,6 +53,18 @@ std::string AddressText(const RdapQuery& query) {
     return text;
 }
 
+// The registry a handle's suffix names, or none.
+const char* HandleRegistry(std::string_view handle) {
+    for (const HandleSuffix& suffix : HandleSuffixes) {
+        if (handle.size() > suffix.suffix.size() &&
+            SameIgnoringAsciiCase(handle.substr(handle.size() - suffix.suffix.size()),
+                                  suffix.suffix)) {
+            return suffix.host;
+        }
+    }
+    return nullptr;
+}
+
 AutoHop Whois(std::string host, const RdapQuery& query, std::string why) {
     AutoHop hop;
     hop.kind = AutoHop::Kind::Whois;
@@ -101,6 +113,21 @@ std::string WhoisQueryFor(const RdapQuery& query, std::string_view host) {
     return QueryShown(query);
 }
 
+std::string WhoisServerFor(const RdapQuery& query, const AutoRegistries& registries) {
+    switch (query.kind) {
+    case RdapQuery::Kind::Ip:
+        return registries.inJpnicSpace(query.prefix) ? JpnicWhois : IanaWhois;
+    case RdapQuery::Kind::Autnum:
+        return registries.inJpnicSpace(query.autnum) ? JpnicWhois : IanaWhois;
+    case RdapQuery::Kind::Domain:
+        return registries.whoisForTld(LastLabel(query.aLabel)).value_or(IanaWhois);
+    case RdapQuery::Kind::Entity:
+        break;
+    }
+    const char* host = HandleRegistry(QueryShown(query));
+    return host != nullptr ? host : "";
+}
+
 AutoHop ChooseWhereToAsk(const RdapQuery& query, const BootstrapSet& bootstrap,
                          const AutoRegistries& registries) {
     const std::string shown = QueryShown(query);
@@ -118,13 +145,8 @@ AutoHop ChooseWhereToAsk(const RdapQuery& query, const BootstrapSet& bootstrap,
     case RdapQuery::Kind::Domain:
         break;
     case RdapQuery::Kind::Entity:
-        for (const HandleSuffix& handle : HandleSuffixes) {
-            const std::string_view text = shown;
-            if (text.size() > handle.suffix.size() &&
-                SameIgnoringAsciiCase(text.substr(text.size() - handle.suffix.size()),
-                                      handle.suffix)) {
-                return Whois(handle.host, query, "ハンドル " + shown);
-            }
+        if (const char* host = HandleRegistry(shown)) {
+            return Whois(host, query, "ハンドル " + shown);
         }
         throw RdapError("自動ではハンドル " + shown +
                         " の登録先が分かりません。サーバー欄でサーバーを選んでください");

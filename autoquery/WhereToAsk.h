@@ -37,6 +37,11 @@ inline constexpr const char* JpnicWhois = "whois.nic.ad.jp";
 AutoHop ChooseWhereToAsk(const RdapQuery& query, const BootstrapSet& bootstrap,
                          const AutoRegistries& registries);
 
+// The whois server 自動 would ask on port 43 for `query` where RDAP has no service: JPNIC for
+// its addresses and AS numbers, a handle's registry, a domain's TLD server from the table, else
+// whois.iana.org, whose refer: names the registry. Empty for a handle of no known registry.
+std::string WhoisServerFor(const RdapQuery& query, const AutoRegistries& registries);
+
 // The query line for `host`: a domain as its A-labels; an address or an AS number as ARIN
 // wants it ("n 192.0.2.1", "a 64496") at whois.arin.net and plainly ("192.0.2.1", "AS64496")
 // everywhere else; a handle as typed.

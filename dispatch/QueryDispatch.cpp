@@ -1,12 +1,14 @@
 #include "dispatch/QueryDispatch.h"
 
 #include "autoquery/AutoRegistries.h"
+#include "autoquery/ListedServer.h"
 #include "autoquery/RateLimit.h"
 #include "autoquery/WhereToAsk.h"
 #include "rdap/BootstrapSet.h"
 #include "rdap/FollowTarget.h"
 #include "rdap/RdapError.h"
 #include "rdap/ServerChoice.h"
+#include "whois/NoMatchList.h"
 #include "whois/ReplyStarts.h"
 
 namespace brenmar {
@@ -29,7 +31,7 @@ void QueryDispatch::start() {
     }
     whois_.Stop();
     rdap_.stop();
-    rdap_.start(choice, {servers_.entries().begin(), servers_.entries().end()});
+    rdap_.start(choice, *this);
 }
 
 void QueryDispatch::startAuto() {
@@ -54,8 +56,7 @@ void QueryDispatch::run(const AutoHop& hop) {
     } else {
         whois_.Stop();
         rdap_.stop();
-        rdap_.start({ServerChoice::Kind::RdapBaseUrl, hop.target},
-                    {servers_.entries().begin(), servers_.entries().end()});
+        rdap_.start({ServerChoice::Kind::RdapBaseUrl, hop.target}, *this);
     }
 }
 
@@ -65,8 +66,26 @@ void QueryDispatch::stop() {
     rdap_.stop();
 }
 
+std::string QueryDispatch::whoisServerFor(const RdapQuery& query) const {
+    return WhoisServerFor(query, AutoRegistries::Load(autoFolder_));
+}
+
 Text QueryDispatch::answeredBy() const {
     return lastHopTarget_.empty() ? window_.serverText() : Text(lastHopTarget_);
+}
+
+std::optional<Referral> QueryDispatch::listedServer(TextView newestReply) {
+    const std::vector<PaneReferral> listed = FindNoMatchList(newestReply);
+    if (listed.empty()) {
+        return std::nullopt;
+    }
+    std::optional<RdapQuery> query;
+    try {
+        query = ParseRdapQuery(window_.queryUtf8(), true);
+    } catch (const RdapError&) {
+        // Not an address: the first server listed.
+    }
+    return ChooseListedServer(listed, query ? &*query : nullptr, rdap_.bootstrapForQuery());
 }
 
 void QueryDispatch::replyEnded(TextView newestReply) {
@@ -92,6 +111,10 @@ void QueryDispatch::replyEnded(TextView newestReply) {
     } else if (const auto found =
                    LastReferral(newestReply, 0, FindReferral, chain_->current().target)) {
         referral = found->referral;
+    } else {
+        // JPNIC holds no such address: the regional registry that does.
+        referral = ChooseListedServer(FindNoMatchList(newestReply), &chain_->query(),
+                                      rdap_.bootstrapForQuery());
     }
     std::optional<AutoHop> next;
     if (referral) {

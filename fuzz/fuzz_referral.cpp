@@ -1,7 +1,11 @@
 // Referral recognition on untrusted reply bytes: the input is a pane's text. Every referral
 // found names a host that is the bytes of its range in its line, made of host characters only,
-// with a port in range; the last one from any line on is one of those.
+// with a port in range; the last one from any line on is one of those. So does every entry of a
+// "No match!!" list, on the line it names.
+#include "whois/NoMatchList.h"
 #include "whois/ReplyStarts.h"
+
+#include <vector>
 
 #include <cstdlib>
 
@@ -41,6 +45,33 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             break;
         }
         begin = end + 2;
+    }
+    // The list's lines end at LF, a CR before it dropped.
+    std::vector<brenmar::TextView> lfLines;
+    for (std::size_t begin = 0;;) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size());
+        lfLines.push_back(text.substr(begin, end - begin));
+        if (end == text.size()) {
+            break;
+        }
+        begin = end + 1;
+    }
+    for (const brenmar::PaneReferral& entry : brenmar::FindNoMatchList(text)) {
+        if (entry.line >= lfLines.size()) {
+            std::abort();
+        }
+        const brenmar::TextView line = lfLines[entry.line];
+        if (entry.referral.hostBegin >= entry.referral.hostEnd ||
+            entry.referral.hostEnd > line.size() ||
+            line.substr(entry.referral.hostBegin,
+                        entry.referral.hostEnd - entry.referral.hostBegin) != entry.referral.host) {
+            std::abort();
+        }
+        for (const char c : entry.referral.host) {
+            if (!IsHostByte(c)) {
+                std::abort();
+            }
+        }
     }
     for (const std::size_t from : {std::size_t{0}, lines / 2, lines + 1}) {
         if (const auto last = brenmar::LastReferral(text, from); last && last->line < from) {

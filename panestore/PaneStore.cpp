@@ -10,6 +10,8 @@ namespace brenmar {
 namespace {
 
 constexpr std::size_t K = PaneStore::LinesPerMark;
+// A scan this long is worth remembering.
+constexpr std::size_t LongScan = 64 * 1024;
 
 bool EndsOpen(TextView text) {
     return !text.empty() && !text.ends_with("\r\n");
@@ -45,19 +47,30 @@ std::size_t PaneStore::lineStart(std::size_t line) const {
     const std::size_t mark = markOfLine(line);
     std::size_t start = marks_[mark];
     for (std::size_t at = markLines_[mark]; at < line; ++at) {
-        start = bytes_.findLineBreak(start) + 2;
+        start = lineBreakAfter(start) + 2;
     }
     return start;
 }
 
+std::size_t PaneStore::lineBreakAfter(std::size_t start) const {
+    if (knownLineBreak_ && knownLineBreak_->start == start) {
+        return knownLineBreak_->lineBreak;
+    }
+    const std::size_t lineBreak = bytes_.findLineBreak(start);
+    if ((lineBreak == TextView::npos ? size() : lineBreak) - start >= LongScan) {
+        knownLineBreak_ = {start, lineBreak};
+    }
+    return lineBreak;
+}
+
 std::size_t PaneStore::lineEnd(std::size_t line) const {
-    const std::size_t lineBreak = bytes_.findLineBreak(lineStart(line));
+    const std::size_t lineBreak = lineBreakAfter(lineStart(line));
     return lineBreak == TextView::npos ? size() : lineBreak;
 }
 
 TextView PaneStore::line(std::size_t line) const {
     const std::size_t start = lineStart(line);
-    const std::size_t lineBreak = bytes_.findLineBreak(start);
+    const std::size_t lineBreak = lineBreakAfter(start);
     return bytes_.view(start, (lineBreak == TextView::npos ? size() : lineBreak) - start);
 }
 
@@ -65,7 +78,7 @@ std::size_t PaneStore::lineOf(std::size_t offset) const {
     const std::size_t mark = marks_.lastAtMost(offset);
     std::size_t line = markLines_[mark];
     for (std::size_t start = marks_[mark];; ++line) {
-        const std::size_t lineBreak = bytes_.findLineBreak(start);
+        const std::size_t lineBreak = lineBreakAfter(start);
         if (lineBreak == TextView::npos || offset <= lineBreak + 1) {
             return line;
         }
@@ -87,6 +100,7 @@ void PaneStore::setText(TextView text) {
     undo_.clear();
     redo_.clear();
     bytes_.clear();
+    knownLineBreak_.reset();
     lineCount_ = 1;
     marks_.clear();
     marks_.push_back(0);
@@ -125,7 +139,7 @@ PaneStore::LineStates PaneStore::statesOf(std::size_t from, std::size_t to) cons
     LineStates states;
     std::size_t start = lineStart(lineOf(from));
     for (std::size_t line = lineOf(from);; ++line) {
-        const std::size_t lineBreak = bytes_.findLineBreak(start);
+        const std::size_t lineBreak = lineBreakAfter(start);
         const std::size_t end = lineBreak == TextView::npos ? size() : lineBreak;
         states.push_back({static_cast<std::ptrdiff_t>(start) - static_cast<std::ptrdiff_t>(from),
                           end - start, lineFlags_[line]});
@@ -215,6 +229,7 @@ void PaneStore::clear() {
 std::unique_ptr<PaneStore::Contents> PaneStore::detachAll() {
     auto kept = std::make_unique<Contents>();
     kept->bytes.swap(bytes_);
+    knownLineBreak_.reset();
     std::swap(kept->lineCount, lineCount_);
     std::swap(kept->marks, marks_);
     std::swap(kept->markLines, markLines_);
@@ -244,6 +259,7 @@ std::size_t PaneStore::applyWhole(UndoStep step, std::vector<UndoStep>& inverses
         // What is there now is what arrived after the clear: `behind` holds it.
         detachAll();
         bytes_.swap(step.restores->bytes);
+        knownLineBreak_.reset();
         lineCount_ = step.restores->lineCount;
         marks_ = std::move(step.restores->marks);
         markLines_ = std::move(step.restores->markLines);
@@ -336,6 +352,7 @@ PaneChange PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
         anyUtf8 = lineFlags_[line];
     }
     bytes_.replace(from, to, bytes.data(), bytes.size());
+    knownLineBreak_.reset();
     const std::size_t regionEnd = lastEnd - (to - from) + bytes.size();
 
     // One pass over the lines the change leaves, their states, and on to the next mark: where

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ class PaneStore {
     };
 
     bool canUndo() const { return !undo_.empty(); }
+    // How many steps can be undone: a change that leaves it as it was joined the last step.
+    std::size_t undoSteps() const { return undo_.size(); }
     // What the next undo or redo will change; only while it can be done.
     Change nextUndo() const { return ChangeOf(undo_.back()); }
     Change nextRedo() const { return ChangeOf(redo_.back()); }
@@ -152,7 +155,17 @@ class PaneStore {
     // Makes a step of a clear, recording its inverse; returns where the bytes in front end.
     std::size_t applyWhole(UndoStep step, std::vector<UndoStep>& inverses, PaneChange::Cause cause);
 
+    // The first line break at or after the line start `start`, or TextView::npos. The one after
+    // the last long line scanned is remembered until the bytes change: a view asks for a long
+    // line's end many times a key, and each scan would read all of it.
+    std::size_t lineBreakAfter(std::size_t start) const;
+
     GapBuffer bytes_;
+    struct KnownLineBreak {
+        std::size_t start;
+        std::size_t lineBreak;
+    };
+    mutable std::optional<KnownLineBreak> knownLineBreak_;
     std::size_t lineCount_ = 1;
     // marks_[i]: where line markLines_[i] starts; line 0 has a mark, and no line is more than
     // LinesPerMark lines after the last mark, so that changing the number of lines moves the

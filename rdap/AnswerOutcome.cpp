@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <iterator>
 #include <map>
 #include <utility>
@@ -124,23 +123,6 @@ AnswerOutcome DescribeAnswer(int httpStatus, std::string_view body, std::string_
                              std::make_move_iterator(answer.lines.end()));
     }
     return outcome;
-}
-
-std::string WhoisServerForDomain(std::string_view aLabel, const std::vector<std::string>& entries) {
-    // The registries of the starter list that run a TLD's whois service.
-    static const std::map<std::string, std::string, std::less<>> servers = {
-        {"jp", "whois.jprs.jp"},
-        {"com", "whois.verisign-grs.com"},
-        {"net", "whois.verisign-grs.com"},
-    };
-    const std::size_t dot = aLabel.rfind('.');
-    const auto found =
-        servers.find(dot == std::string_view::npos ? aLabel : aLabel.substr(dot + 1));
-    if (found == servers.end() ||
-        std::find(entries.begin(), entries.end(), found->second) == entries.end()) {
-        return {};
-    }
-    return found->second;
 }
 
 } // namespace brenmar

@@ -27,8 +27,4 @@ AnswerOutcome DescribeAnswer(int httpStatus, std::string_view body, std::string_
                              std::string_view transportError,
                              const std::atomic<bool>* cancelled = nullptr);
 
-// The whois server of the starter list that answers for the TLD of `aLabel`, when `entries`
-// holds it; empty otherwise.
-std::string WhoisServerForDomain(std::string_view aLabel, const std::vector<std::string>& entries);
-
 } // namespace brenmar

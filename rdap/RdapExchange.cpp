@@ -54,8 +54,7 @@ RdapExchange::~RdapExchange() {
     refresh_.setEvents(nullptr);
 }
 
-void RdapExchange::start(const ServerChoice& choice,
-                         const std::vector<std::string>& serverEntries) {
+void RdapExchange::start(const ServerChoice& choice, const WhoisHintApi& hint) {
     endSilently();
     window_.setStatusText("サーバーを検索中");
     const bool baseUrlGiven = choice.kind == ServerChoice::Kind::RdapBaseUrl;
@@ -81,14 +80,11 @@ void RdapExchange::start(const ServerChoice& choice,
         refresh_.refreshIfDue();
         if (!found) {
             std::string status = "RDAP サービスが見つかりません";
-            if (query.kind == RdapQuery::Kind::Domain) {
-                const std::string whois = WhoisServerForDomain(query.aLabel, serverEntries);
-                if (!whois.empty()) {
-                    status += "。whois サーバー " + whois + " (ポート 43) で検索できます";
-                    // A line of the pane's own whose host is a link, which Ctrl+J and
-                    // Ctrl+click follow.
-                    appendLines({"RDAP サービスが見つかりません", "whois サーバー: " + whois});
-                }
+            if (const std::string whois = hint.whoisServerFor(query); !whois.empty()) {
+                status += "。whois サーバー " + whois + " (ポート 43) で検索できます";
+                // A line of the pane's own whose host is a link, which Ctrl+J and Ctrl+click
+                // follow.
+                appendLines({"RDAP サービスが見つかりません", "whois サーバー: " + whois});
             }
             window_.setStatusText(status);
             return;

@@ -7,6 +7,7 @@
 #include "rdap/RdapTransportApi.h"
 #include "rdap/RdapWindow.h"
 #include "rdap/ServerChoice.h"
+#include "rdap/WhoisHintApi.h"
 
 #include <chrono>
 #include <memory>
@@ -45,9 +46,9 @@ class RdapExchange : private RdapTransportEvents,
     RdapExchange& operator=(const RdapExchange&) = delete;
 
     // Starts a query for `choice` (an RDAP base URL, or the bootstrap registry); a query still
-    // running is dropped. `serverEntries` is the server list, for suggesting a whois server
-    // where RDAP has none.
-    void start(const ServerChoice& choice, const std::vector<std::string>& serverEntries);
+    // running is dropped. Where the bootstrap registry names no service, `hint` names the whois
+    // server offered instead.
+    void start(const ServerChoice& choice, const WhoisHintApi& hint);
     // Escape: ends the request, the wait or the rendering with "中断しました"; does nothing when
     // none runs. The answer is then no longer one to save.
     void stop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panestore/PaneChange.h"
+#include "panestore/PaneStore.h"
 #include "whois/ReplyHeader.h"
 #include "whois/ReplyStarts.h"
 
@@ -9,15 +10,15 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
-
+#include <utility>
 #include <vector>
 
 namespace brenmar {
 
 class OutputPane;
-class PaneStore;
 
 // The line the pane's next arriving bytes begin, read from the store's last two bytes only, so
 // that asking never closes the store's gap over the whole text.
@@ -28,8 +29,9 @@ std::size_t LineOfNextAppend(const PaneStore& store);
 // the pane's contentChanged (the store's change, whatever made it): edits, undo and redo move
 // them with their lines, new text forgets them, Clear until it is undone, and arriving lines
 // only add to the end, where a mark may wait for a reply's first line. An undo gives back the
-// marks the edit it takes back moved or removed (a join of a reply's first line with the one
-// above, a deleted first line), as the store gives back the bytes.
+// marks, each with its header, that the edits of the step it takes back moved or removed (a join
+// of a reply's first line with the one above, a deleted first line), as the store gives back the
+// bytes, also where the store made several edits one step (typing on, deleting on).
 class ReplyMarks : public QObject {
   public:
     explicit ReplyMarks(OutputPane& pane, QObject* parent = nullptr);
@@ -49,41 +51,61 @@ class ReplyMarks : public QObject {
     std::optional<QString> bandAt(std::size_t line) const;
 
   private:
+    // A reply's start: which one it is, whatever line edits move it to, and its header.
+    struct Mark {
+        std::uint64_t id;
+        ReplyHeader header;
+    };
+    using Marks = std::map<std::size_t, Mark>;
     // The marks of the text a clear took away, and its size.
     struct Cleared {
-        ReplyStarts starts;
-        std::map<std::size_t, ReplyHeader> headers;
+        Marks marks;
         std::size_t bytes = 0;
     };
-
-    // What an edit did to the marks, by the offsets of their lines' starts: those it took away
-    // (before the edit) and those it put on another line (after it).
-    struct MarksMoved {
-        std::vector<std::size_t> lost;
-        std::vector<std::size_t> moved;
+    // A mark an edit took from its line, where that line started before the undo step the edit
+    // belongs to, and its header then.
+    struct Displaced {
+        std::uint64_t id;
+        std::size_t offset;
+        ReplyHeader header;
     };
 
     void forget();
     void paneChanged(const PaneChange& change);
-    std::vector<std::size_t> markOffsets() const;
+    // The starts and the offsets of their lines, from the marks as they now stand.
+    void marksMoved();
+    Marks::iterator findMark(std::uint64_t id);
+    // The marks an edit or a redo took from their lines, kept with its undo step; `joined` when
+    // the store made the edit part of its last step.
+    void recordDisplaced(const PaneChange& change, bool joined, std::vector<Displaced> candidates);
+    // An undo puts the marks its step took back on their lines.
+    void restoreDisplaced();
     // The clear's text is put back in front (`linesInFront` lines, the last one joined with
     // the first line behind it) or taken away again; true when `change` is that.
     bool clearUndone(const PaneChange& change);
     bool clearRedone(const PaneChange& change);
 
     OutputPane& pane_;
+    Marks marks_;
     ReplyStarts starts_;
-    std::map<std::size_t, ReplyHeader> headers_;
-    // The newest reply's line while it arrives, and since when.
-    std::optional<std::size_t> arriving_;
+    std::uint64_t nextId_ = 0;
+    // The newest reply's mark while it arrives, and since when.
+    std::optional<std::uint64_t> arriving_;
     std::optional<Cleared> cleared_;
     // The size of the text an undone clear put back, while it can be redone.
     std::optional<std::size_t> restored_;
     QElapsedTimer since_;
-    // The offsets of the marks' lines as the last change left them.
+    // The offsets of the marks' lines as the last change left them, in the order of marks_.
     std::vector<std::size_t> offsets_;
-    // One entry an edit or redo, taken by the undo that takes it back.
-    std::vector<MarksMoved> undoMarks_;
+    // One entry for each step the store can undo, in its order.
+    std::vector<std::vector<Displaced>> undoMarks_;
+    // The store's last undo step as the last change left it: where an edit that joins it
+    // finds the text before the step.
+    std::optional<PaneStore::Change> lastStep_;
+    // Where each mark's line started before the store's last step, while edits may still join
+    // it: a mark on a line whose bytes the step deletes stays on it until a join takes it, by
+    // then at offsets the step has moved.
+    std::vector<std::pair<std::uint64_t, std::size_t>> stepStart_;
 };
 
 } // namespace brenmar

@@ -13,6 +13,7 @@
 #include "Unit2/AboutForm.h"
 #include "choices/UserChoicesFile.h"
 #include "dispatch/QueryDispatch.h"
+#include "panestore/PaneStore.h"
 #include "platform/BitmapLoader.h"
 #include "platform/ClientSocket.h"
 #include "platform/Cp932.h"
@@ -42,6 +43,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <optional>
 
 namespace brenmar {
@@ -84,7 +86,7 @@ TZirerForm::TZirerForm(QWidget* parent)
       rdap_(new RdapParts(*this, UserRdapFolder(), ShippedRdapFolder(),
                           QUrl(QStringLiteral("https://data.iana.org/rdap/")), {}, this)),
       dispatch_(new QueryDispatch(static_cast<RdapWindow&>(*this), exchange_, rdap_->exchange(),
-                                  serverItems_, FindProgramFiles().shipped + "autoquery")) {
+                                  FindProgramFiles().shipped + "autoquery")) {
     buildLayout();
     loadChoices();
     SD = new SaveDialog(this);
@@ -282,13 +284,17 @@ void TZirerForm::FollowReferral1Execute(QObject* /*Sender*/) {
         return;
     }
     // Never the server that gave the reply: a registrar naming itself would only answer again.
+    const std::size_t newest = replyMarks_->starts().newest().value_or(0);
     const std::optional<PaneReferral> found =
-        LastReferral(Info->bytes(), replyMarks_->starts().newest().value_or(0), FindReferral,
-                     dispatch_->answeredBy());
-    if (!found) {
-        setStatusText("照会先が見つかりません");
-    } else {
+        LastReferral(Info->bytes(), newest, FindReferral, dispatch_->answeredBy());
+    if (found) {
         followReferral(found->referral);
+    } else if (const std::optional<Referral> listed = dispatch_->listedServer(Info->bytes().substr(
+                   newest < Info->store().lineCount() ? Info->store().lineStart(newest)
+                                                      : Info->store().size()))) {
+        followReferral(*listed);
+    } else {
+        setStatusText("照会先が見つかりません");
     }
 }
 
@@ -426,6 +432,8 @@ void TZirerForm::rdapAnswerFrom(const std::string& url) {
 }
 
 void TZirerForm::replyEnded(ReplyEnd how) {
+    // The reply's last lines are on screen at its end, not a frame later.
+    Info->showArrivedNow();
     if (const std::optional<QString> header = replyMarks_->newestEnded(how)) {
         showDetail(*header);
     }
@@ -434,12 +442,15 @@ void TZirerForm::replyEnded(ReplyEnd how) {
         return;
     }
     const std::size_t start = replyMarks_->starts().newest().value_or(0);
-    const TextView pane = Info->bytes();
-    const std::size_t from =
-        start < Info->store().lineCount() ? Info->store().lineStart(start) : pane.size();
+    const PaneStore& store = Info->store();
+    const std::size_t from = start < store.lineCount() ? store.lineStart(start) : store.size();
+    // Only what the dispatch reads is copied: a reply of many megabytes, outside a chain, is not
+    // copied whole on its way to the screen.
+    const std::size_t length = std::min(dispatch_->replyBytesRead(), store.size() - from);
     // Once the exchange has said how its reply ended: the chain's next step speaks after it.
-    QTimer::singleShot(0, this,
-                       [this, reply = Text(pane.substr(from))] { dispatch_->replyEnded(reply); });
+    QTimer::singleShot(0, this, [this, reply = Text(store.bytesAt(from, length))] {
+        dispatch_->replyEnded(reply);
+    });
 }
 
 void TZirerForm::showDetail(const QString& text) {

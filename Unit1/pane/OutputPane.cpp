@@ -321,6 +321,12 @@ void OutputPane::wheelEvent(QWheelEvent* event) {
 }
 
 // Lines that arrive are put on screen once a frame, however many read events came in meanwhile.
+void OutputPane::showArrivedNow() {
+    if (refreshTimer_.isActive()) {
+        refresh();
+    }
+}
+
 void OutputPane::refresh() {
     refreshTimer_.stop();
     lastRefresh_.start();
@@ -396,7 +402,8 @@ void OutputPane::paintEvent(QPaintEvent* /*event*/) {
             selected << range;
         }
         painter.setPen(palette().text().color());
-        view.layout.draw(&painter, origin, selected);
+        // Only the rows on screen: a long line has hundreds below them.
+        view.layout.draw(&painter, origin, selected, viewport()->rect());
         if (at == caret.line && caretShown_) {
             view.layout.drawCursor(&painter, origin,
                                    caret.column + (preedit_.isEmpty() ? 0 : preeditCursor_));

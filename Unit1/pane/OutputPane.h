@@ -61,6 +61,9 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     // caret, selection and view stay where the user has them. What the user did before stays
     // undoable.
     void appendLines(const std::vector<Text>& lines);
+    // Arriving lines go on screen once a frame; when no more will come, what waits for the
+    // next frame goes on screen now.
+    void showArrivedNow();
 
     int lineCount() const { return static_cast<int>(store_.lineCount()); }
     // The line as the screen shows it.

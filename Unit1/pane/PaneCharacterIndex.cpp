@@ -200,7 +200,10 @@ void PaneCharacterIndex::announce(const PaneChange& change) {
 }
 
 void PaneCharacterIndex::announceArrived() {
-    announceArrived(count());
+    // Nothing waits to be told: the lines need not be counted (nor ever, with no one listening).
+    if (arrivedAt_ >= 0) {
+        announceArrived(count());
+    }
 }
 
 void PaneCharacterIndex::announceArrived(int upTo) {

@@ -1,5 +1,6 @@
 #include "Unit1/pane/PaneLayout.h"
 
+#include "Unit1/pane/PaneRows.h"
 #include "panestore/PaneStore.h"
 
 #include <QFontMetrics>
@@ -55,14 +56,7 @@ const PaneLayout::Line& PaneLayout::line(std::size_t line) const {
     }
     const int width = width_();
     view.band = findBand_ && findBand_(line) ? bandHeight() : 0;
-    qreal y = view.band;
-    view.layout.beginLayout();
-    for (QTextLine row = view.layout.createLine(); row.isValid(); row = view.layout.createLine()) {
-        row.setLineWidth(width);
-        row.setPosition(QPointF(0, y));
-        y += row.height();
-    }
-    view.layout.endLayout();
+    const qreal y = LayOutRows(view.layout, width, view.band);
     view.height = std::max(static_cast<int>(std::lround(y)), 1);
     return view;
 }

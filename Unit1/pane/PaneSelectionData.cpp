@@ -40,8 +40,8 @@ constexpr qsizetype ToTheEnd = std::numeric_limits<qsizetype>::max() / 2;
 
 std::unique_ptr<QMimeData> SelectionDataOf(const PaneStore& store, const PaneCaret& caret) {
     SelectedLines selected = SelectedLinesOf(store, caret);
-    return std::make_unique<PaneSelectionData>(Text(selected.bytes), std::move(selected.utf8),
-                                               Unshortened, 0, ToTheEnd);
+    return std::make_unique<PaneSelectionData>(SelectionBytes(selected.bytes),
+                                               std::move(selected.utf8), Unshortened, 0, ToTheEnd);
 }
 
 QString SelectedTextOf(const PaneStore& store, const PaneCaret& caret) {
@@ -213,14 +213,15 @@ QByteArray ShownUtf8Of(TextView lines, const std::vector<bool>& utf8, std::size_
     return text;
 }
 
-PaneSelectionData::PaneSelectionData(Text lines, std::vector<bool> utf8, std::size_t longest,
-                                     qsizetype fromColumn, qsizetype toColumn) {
+PaneSelectionData::PaneSelectionData(SelectionBytes lines, std::vector<bool> utf8,
+                                     std::size_t longest, qsizetype fromColumn,
+                                     qsizetype toColumn) {
     encoding_ =
         std::async(std::launch::async, [this, lines = std::move(lines), utf8 = std::move(utf8),
                                         longest, fromColumn, toColumn]() mutable {
-            QByteArray text = ShownUtf8Of(lines, utf8, longest, fromColumn, toColumn, stop_);
+            QByteArray text = ShownUtf8Of(lines.view(), utf8, longest, fromColumn, toColumn, stop_);
             // The bytes are let go as soon as their text is made, so that only one copy is held.
-            Text().swap(lines);
+            lines.clear();
             return text;
         });
 }

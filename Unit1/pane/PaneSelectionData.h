@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Unit1/pane/SelectionBytes.h"
 #include "text/Text.h"
 
 #include <QByteArray>
@@ -18,14 +19,14 @@ class PaneStore;
 
 // Selected text of the pane offered to the clipboard or a drag. It takes a copy of the selected
 // lines' bytes and at once starts showing them as UTF-8 text on a thread of its own, which then
-// lets the bytes go: when another program asks for the text, it is ready, or nearly so, and the
+// lets the copy go: when another program asks for the text, it is ready, or nearly so, and the
 // window never decodes hundreds of megabytes while that program waits on it.
 class PaneSelectionData : public QMimeData {
   public:
     // `lines`: whole lines joined by CR LF, each shown as UTF-8 where `utf8` says; the selection
     // runs from column `fromColumn` of the first to column `toColumn` of the last.
-    PaneSelectionData(Text lines, std::vector<bool> utf8, std::size_t longest, qsizetype fromColumn,
-                      qsizetype toColumn);
+    PaneSelectionData(SelectionBytes lines, std::vector<bool> utf8, std::size_t longest,
+                      qsizetype fromColumn, qsizetype toColumn);
     // Stops the thread if it is still at work.
     ~PaneSelectionData() override;
     PaneSelectionData(const PaneSelectionData&) = delete;

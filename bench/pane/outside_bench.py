@@ -83,7 +83,10 @@ def find_figures(x, window, pings, now, only_long_line):
         return done
     # The caret into the last rows of the line of x, in the pane.
     x.focus(window)
-    x.key("shift+Tab", "shift+Tab", "ctrl+End", "Up", "Up", "ctrl+f")
+    x.key("shift+Tab", "shift+Tab")
+    if not step("Ctrl+End: onto the line of 65 000 x", "ctrl+End"):
+        return
+    x.key("Up", "Up", "ctrl+f")
     if not only_long_line:
         if not step("typing x with the 65 000-byte line of x on screen", text="x"):
             return
@@ -96,6 +99,12 @@ def find_figures(x, window, pings, now, only_long_line):
         return
     step("Shift+F3 five times near the 12 MB line's end", *["shift+F3"] * 5)
     step("F3 five times near the 12 MB line's end", *["F3"] * 5)
+    # Back in the pane: the keys that scroll through the long lines.
+    x.key("Escape")
+    step("Ctrl+Home: to the 12 MB line's start", "ctrl+Home")
+    step("PageDown five times through the 12 MB line's shown part", *["Next"] * 5)
+    step("Ctrl+End and PageUp five times through the line of 65 000 x", "ctrl+End",
+         *["Prior"] * 5)
 
 
 def main():
@@ -170,11 +179,12 @@ def main():
             server.done.wait(600)
             sent = now()
 
-            # Loaded: the window answers within 30 ms for two seconds on end after the last byte
-            # was sent.
+            # Loaded: the window answers within 30 ms for two seconds on end after the last
+            # byte was sent (xprobe writes its answers in blocks, so those before may be all
+            # there is yet).
             def settled():
                 recent = pings_between(pings, now() - 2, now())
-                return now() - 2 >= sent and len(recent) > 20 and max(recent) < 30
+                return now() - sent > 2 and len(recent) > 20 and max(recent) < 30
             wait_until(settled, 600, 0.5)
             loaded = now() - 2
             load = pings_between(pings, asked, loaded)

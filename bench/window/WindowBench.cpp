@@ -2,8 +2,10 @@
 // the real main window (Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise): the time
 // until the last line is on screen, the longest stall of the event loop meanwhile and the
 // process's peak memory, beside Debian's `whois` command fetching the same reply to /dev/null,
-// and whether they meet the targets: within 5 x the `whois` time, peak memory under twice the
-// reply over the RSS before the query, no stall over 50 ms. Needs root (port 43).
+// and whether they meet the targets: within 2 x the `whois` time, peak memory under twice the
+// reply over the RSS before the query, no stall over 50 ms. Needs root (port 43). The two run
+// in turn, five times, a fresh window each time; the time factor is the median of the five
+// pairs' factors, so that a machine whose speed drifts changes both sides of a pair alike.
 //
 //   window_bench [reply-bytes] [empty]
 //
@@ -47,9 +49,9 @@ namespace {
 
 constexpr const char* ServerAddress = "127.0.0.20";
 constexpr const char* Query = "example.jp";
-constexpr int WhoisRuns = 3;
+constexpr int Pairs = 5;
 constexpr qint64 StallLimitMs = 50;
-constexpr double TimeFactorTarget = 5;
+constexpr double TimeFactorTarget = 2;
 constexpr double MemoryFactorTarget = 2;
 constexpr int GiveUpMs = 300000;
 
@@ -231,26 +233,44 @@ int main(int argc, char** argv) {
     std::printf("reply: %zu bytes (%.1f MiB), %zu lines, from %s:43\n", actualBytes, replyMiB,
                 lineCount, ServerAddress);
 
-    std::vector<CommandRun> whoisRuns;
-    for (int i = 0; i < WhoisRuns; ++i) {
-        const CommandRun run = RunWhoisCommand(ServerAddress, Query);
-        if (!run.ran) {
+    Application application(argc, argv);
+    std::vector<std::pair<CommandRun, WindowRun>> pairs;
+    std::vector<double> factors;
+    for (int i = 0; i < Pairs; ++i) {
+        const CommandRun whois = RunWhoisCommand(ServerAddress, Query);
+        if (!whois.ran) {
             std::printf("/usr/bin/whois could not be run under /usr/bin/time\n");
             return 2;
         }
-        std::printf("whois command run %d: %.3f s, peak RSS %.1f MiB, exit %d\n", i + 1,
-                    run.seconds, MiB(static_cast<double>(run.peakRssKiB)), run.exitStatus);
-        whoisRuns.push_back(run);
+        const WindowRun window = RunWindow(replyBytes, emptyLines, lineCount);
+        if (!window.finished) {
+            std::printf("the last line did not reach the pane within %d s\n", GiveUpMs / 1000);
+            return 1;
+        }
+        factors.push_back(window.shownSeconds / whois.seconds);
+        std::printf("pair %d: whois %.3f s (exit %d), window %.3f s on screen: %.2f x\n", i + 1,
+                    whois.seconds, whois.exitStatus, window.shownSeconds, factors.back());
+        pairs.emplace_back(whois, window);
     }
-    std::sort(whoisRuns.begin(), whoisRuns.end(),
-              [](const CommandRun& a, const CommandRun& b) { return a.seconds < b.seconds; });
-    const CommandRun& whois = whoisRuns[whoisRuns.size() / 2];
-
-    Application application(argc, argv);
-    const WindowRun window = RunWindow(replyBytes, emptyLines, lineCount);
-    if (!window.finished) {
-        std::printf("the last line did not reach the pane within %d s\n", GiveUpMs / 1000);
-        return 1;
+    // The figures below are those of the pair with the median factor; the stall and the
+    // memory are the worst of all pairs.
+    std::vector<std::size_t> order(pairs.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return factors[a] < factors[b]; });
+    const CommandRun& whois = pairs[order[order.size() / 2]].first;
+    WindowRun window = pairs[order[order.size() / 2]].second;
+    for (const auto& [command, run] : pairs) {
+        window.longestStallMs = std::max(window.longestStallMs, run.longestStallMs);
+        window.longestCpuStallMs = std::max(window.longestCpuStallMs, run.longestCpuStallMs);
+        window.stallsOverLimit = std::max(window.stallsOverLimit, run.stallsOverLimit);
+        if (run.peakRssKiB - run.baselineRssKiB > window.peakRssKiB - window.baselineRssKiB) {
+            window.peakRssKiB = run.peakRssKiB;
+            window.baselineRssKiB = run.baselineRssKiB;
+        }
+        window.byteExact = window.byteExact && run.byteExact;
     }
 
     const double factor = window.shownSeconds / whois.seconds;
@@ -281,8 +301,10 @@ int main(int argc, char** argv) {
     std::printf("  no stall over %lld ms: longest %.0f ms (busiest stretch %.0f ms CPU) -> %s\n",
                 static_cast<long long>(StallLimitMs), window.longestStallMs,
                 window.longestCpuStallMs, Verdict(responsive));
-    std::printf("  on screen within %.0f x whois: %.1f x -> %s\n", TimeFactorTarget, factor,
-                Verdict(fastEnough));
+    std::printf(
+        "  on screen within %.0f x whois, median of %d pairs: %.2f x (%.2f to %.2f) -> %s\n",
+        TimeFactorTarget, Pairs, factor, factors[order.front()], factors[order.back()],
+        Verdict(fastEnough));
     std::printf("  peak memory under %.0f x the reply (%.1f MiB) over the RSS before the query "
                 "(%.1f MiB): %.1f MiB over it (%.2f x the reply) -> %s\n",
                 MemoryFactorTarget, MemoryFactorTarget * replyMiB, idleMiB, addedMiB,

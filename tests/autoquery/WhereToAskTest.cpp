@@ -1,5 +1,7 @@
 #include "autoquery/WhereToAsk.h"
+#include "autoquery/ListedServer.h"
 #include "rdap/RdapError.h"
+#include "whois/NoMatchList.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,54 @@ TEST(WhoisQuery, ArinsSyntaxOnlyAtArin) {
     const RdapQuery as = ParseRdapQuery("AS2497", true);
     EXPECT_EQ(WhoisQueryFor(as, "whois.arin.net"), "a 2497");
     EXPECT_EQ(WhoisQueryFor(as, "whois.ripe.net"), "AS2497");
+}
+
+// JPNIC's "No match!!" list leads to the regional registry that holds the address or AS number
+// by IANA's files, else to the first server listed.
+TEST(ListedServer, TheRegistryHoldingTheNumberElseTheFirst) {
+    const std::vector<PaneReferral> listed =
+        FindNoMatchList("No match!!\n\nReference: WHOIS servers of RIRs\n"
+                        "  APNIC WHOIS(whois.apnic.net)\n  ARIN WHOIS(whois.arin.net)\n"
+                        "  RIPE WHOIS(whois.ripe.net)\n  LACNIC WHOIS(whois.lacnic.net)\n"
+                        "  AfriNIC WHOIS(whois.afrinic.net)\n");
+    ASSERT_EQ(listed.size(), 5u);
+    const BootstrapSet& bootstrap = ShippedTables().bootstrap;
+    const auto chosen = [&](const char* text) {
+        const RdapQuery query = ParseRdapQuery(text, true);
+        return ChooseListedServer(listed, &query, bootstrap).value_or(Referral{}).host;
+    };
+    // 43.0.0.0/8 went from JPNIC to APNIC in 2020.
+    EXPECT_EQ(chosen("43.0.0.1"), "whois.apnic.net");
+    EXPECT_EQ(chosen("8.8.8.8"), "whois.arin.net");
+    EXPECT_EQ(chosen("193.0.0.1"), "whois.ripe.net");
+    EXPECT_EQ(chosen("200.3.12.1"), "whois.lacnic.net");
+    EXPECT_EQ(chosen("2c0f:f000::1"), "whois.afrinic.net");
+    EXPECT_EQ(chosen("AS3333"), "whois.ripe.net");
+    // Nothing in the files tells: the first.
+    EXPECT_EQ(chosen("example.com"), "whois.apnic.net");
+    EXPECT_EQ(chosen("10.0.0.1"), "whois.apnic.net");
+    EXPECT_EQ(ChooseListedServer(listed, nullptr, bootstrap)->host, "whois.apnic.net");
+    EXPECT_FALSE(ChooseListedServer({}, nullptr, bootstrap));
+}
+
+// Where RDAP names no service, the whois server offered instead is the one 自動 would ask on
+// port 43, for any TLD of the table and for addresses and AS numbers too.
+TEST(WhoisHint, TheServerAutoWouldAskOnPort43) {
+    const Shipped& shipped = ShippedTables();
+    const auto offered = [&](const char* text) {
+        return WhoisServerFor(ParseRdapQuery(text, true), shipped.registries);
+    };
+    EXPECT_EQ(offered("example.co.uk"), "whois.nic.uk");
+    EXPECT_EQ(offered("日本語.jp"), "whois.jprs.jp");
+    EXPECT_EQ(offered("EXAMPLE.DE"), "whois.denic.de");
+    EXPECT_EQ(offered("example.zz"), "whois.iana.org");
+    EXPECT_EQ(offered("133.0.0.1"), "whois.nic.ad.jp");
+    EXPECT_EQ(offered("2001:240::1"), "whois.nic.ad.jp");
+    EXPECT_EQ(offered("AS2497"), "whois.nic.ad.jp");
+    EXPECT_EQ(offered("8.8.8.8"), "whois.iana.org");
+    EXPECT_EQ(offered("AS64496"), "whois.iana.org");
+    EXPECT_EQ(offered("NET-192-0-2-0-1-ARIN"), "whois.arin.net");
+    EXPECT_EQ(offered("SOMEONE"), "");
 }
 
 } // namespace

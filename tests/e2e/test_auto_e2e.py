@@ -3,7 +3,8 @@ of the starter list. The registries' names lead to loopback servers only inside 
 own mount namespace, where a private hosts file is bound over /etc/hosts (the machine's file is
 never touched): a name whose TLD is in neither the bootstrap nor the TLD table gives three
 marked replies, IANA → registry → registrar; a name whose TLD has RDAP gives the registry's RDAP
-answer and then the registrar's; a .jp name asks whois.jprs.jp once."""
+answer and then the registrar's; a .jp name asks whois.jprs.jp once; JPNIC's "No match!!" with
+its list of the regional registries' servers leads to the one that holds the address."""
 
 import contextlib
 import json
@@ -108,6 +109,25 @@ class AutoEndToEnd(ProgramTestCase):
                 self.assertNotIn("自動: .jp → whois.jprs.jp", lines)
                 self.assertEqual(jprs.received, b"dns.jp\r\n")
                 self.assertEqual(jprs.connections, 1)
+
+    def test_jpnic_no_match_list_leads_to_the_registry_holding_the_address(self):
+        listing = (b"No match!!\n\nReference: WHOIS servers of RIRs\n"
+                   b"  ARIN WHOIS(whois.arin.net)\n  APNIC WHOIS(whois.apnic.net)\n")
+        with (LoopbackWhoisServer(listing) as jpnic,
+              LoopbackWhoisServer(b"inetnum: 133.0.0.0 - 133.255.255.255\r\n") as apnic,
+              LoopbackWhoisServer(b"never asked\r\n") as arin, XSession() as x):
+            names = {"whois.nic.ad.jp": jpnic.host, "whois.apnic.net": apnic.host,
+                     "whois.arin.net": arin.host}
+            with self.running_with_names(x, names):
+                self.main_window(x)
+                # In JPNIC's space by the shipped table, APNIC's by IANA's file.
+                self.ask_auto(x, "133.0.0.1")
+                self.assertTrue(apnic.done.wait(30), "the chain did not reach APNIC")
+                self.assertEqual(jpnic.received, b"133.0.0.1\r\n")
+                self.assertEqual(apnic.received, b"133.0.0.1\r\n")
+                lines = self.pane_lines(x, "inetnum: 133.0.0.0 - 133.255.255.255")
+                self.assertIsNotNone(lines, "APNIC's reply did not reach the pane")
+                self.assertEqual(arin.connections, 0)
 
     def test_tld_with_rdap_gives_the_registrys_answer_then_the_registrars(self):
         service = LoopbackRdapService()

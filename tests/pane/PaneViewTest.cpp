@@ -70,6 +70,21 @@ TEST(PaneView, FollowsTheEndWhileLinesArrive) {
     EXPECT_EQ(pane->caret(), (OutputPane::Position{2002, 0}));
 }
 
+// When no more lines will come, those that wait for the next frame go on screen at once.
+TEST(PaneView, ArrivedLinesGoOnScreenAtOnceWhenAskedFor) {
+    auto pane = ShownPane();
+    std::vector<Text> lines(100, "line");
+    pane->appendLines(lines);
+    ASSERT_TRUE(FollowsTheEnd(*pane));
+    const QScrollBar* bar = pane->verticalScrollBar();
+    const int before = bar->maximum();
+    pane->appendLines(lines);
+    EXPECT_EQ(bar->maximum(), before) << "put on screen before the next frame";
+    pane->showArrivedNow();
+    EXPECT_GT(bar->maximum(), before);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
 TEST(PaneView, WrapsAtTheWidthAndFollowsResizeAndFont) {
     auto pane = ShownPane({600, 300});
     const Text longLine = std::string(60, 'w') + " " + std::string(60, 'x') + "\r";

@@ -270,6 +270,44 @@ TEST(PaneStore, ClearIsOneStepThatKeepsTheBytesWithoutACopy) {
 }
 
 // Random scripts of arrivals, replaced texts, splices, undos and redos against the plain model.
+// A long line's end, remembered after a scan, follows every change of the bytes: each step
+// below is checked against the plain text after the one before had the long lines scanned.
+TEST(PaneStore, ALongLinesEndFollowsEveryChange) {
+    const std::string longLine(70'000, 'x');
+    PaneStore store;
+    std::string text = "head\r\n" + longLine + "\r\n" + longLine + "y\r\ntail";
+    store.setText(text);
+    ExpectIndexed(store, text);
+    const auto splice = [&](std::size_t from, std::size_t to, const std::string& bytes) {
+        store.splice(from, to, bytes);
+        text.replace(from, to - from, bytes);
+        ExpectIndexed(store, text);
+    };
+    // A line break into the first long line, then taken out again; a letter at its end; the
+    // line break after it taken away, joining the two.
+    splice(6 + 30'000, 6 + 30'000, "\r\n");
+    splice(6 + 30'000, 6 + 30'002, "");
+    splice(6 + 70'000, 6 + 70'000, "z");
+    splice(6 + 70'001, 6 + 70'003, "");
+    std::string joined = text;
+    store.undo();
+    text = joined.substr(0, 6 + 70'001) + "\r\n" + joined.substr(6 + 70'001);
+    ExpectIndexed(store, text);
+    store.redo();
+    text = joined;
+    ExpectIndexed(store, text);
+    store.clear();
+    ExpectIndexed(store, "");
+    store.undo();
+    ExpectIndexed(store, text);
+    // Long lines arrive after an open long line.
+    store.setText(longLine);
+    ExpectIndexed(store, longLine);
+    store.appendLines({longLine + "\r", "after"});
+    text = longLine + "\r\n" + longLine + "\r\r\nafter";
+    ExpectIndexed(store, text);
+}
+
 TEST(PaneStore, RandomScriptsMatchThePlainModel) {
     std::mt19937 random(19);
     for (int script = 0; script < 3000; ++script) {

@@ -185,6 +185,12 @@ class RecordingWindow : public RdapWindow {
     std::vector<std::string> lines;
 };
 
+// A service is named: no whois server is ever offered.
+class NoWhoisHint : public WhoisHintApi {
+  public:
+    std::string whoisServerFor(const RdapQuery& /*query*/) const override { return {}; }
+};
+
 } // namespace
 
 void RdapTransportTest::exchangeEndsWhatTakesTooLong_data() {
@@ -211,7 +217,7 @@ void RdapTransportTest::exchangeEndsWhatTakesTooLong() {
                     {std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(60)});
     parts.transport().addTrustedCertificates(service_->ca());
     parts.exchange().start({ServerChoice::Kind::RdapBaseUrl, service_->url(base).toStdString()},
-                           {});
+                           NoWhoisHint());
     QVERIFY(QTest::qWaitFor([&] { return !parts.exchange().running(); }, Patience));
     QVERIFY(!window.lines.empty());
     QCOMPARE(QString::fromStdString(window.lines.back()), line);

@@ -108,13 +108,5 @@ TEST(ErrorStatus, StaysOneLineWhateverTheServerWrites) {
               "エラーが発生しました。HTTP 503 サービスは今使えません: Down  Status: fine a b");
 }
 
-TEST(WhoisFallback, NamesTheStarterListServerForTheTld) {
-    const std::vector<std::string> starter = {"whois.jprs.jp", "whois.verisign-grs.com"};
-    EXPECT_EQ(WhoisServerForDomain("example.co.jp", starter), "whois.jprs.jp");
-    EXPECT_EQ(WhoisServerForDomain("example.net", starter), "whois.verisign-grs.com");
-    EXPECT_EQ(WhoisServerForDomain("example.io", starter), "");
-    EXPECT_EQ(WhoisServerForDomain("example.jp", {"whois.nic.ad.jp"}), "");
-}
-
 } // namespace
 } // namespace brenmar

@@ -109,6 +109,17 @@ class FakeClock : public RdapClockApi {
     bool ticking = false;
 };
 
+// The whois server offered where RDAP has none, and the query it was asked for.
+class FakeHint : public WhoisHintApi {
+  public:
+    std::string whoisServerFor(const RdapQuery& query) const override {
+        asked = query.path;
+        return server;
+    }
+    std::string server = "whois.verisign-grs.com";
+    mutable std::string asked;
+};
+
 void Write(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
@@ -143,7 +154,7 @@ class RdapExchangeTest : public testing::Test {
     }
 
     void ask(ServerChoice choice = {ServerChoice::Kind::RdapBootstrap, {}}) {
-        exchange->start(choice, {"whois.verisign-grs.com"});
+        exchange->start(choice, hint);
     }
     void after(std::chrono::milliseconds elapsed) {
         clock.time += elapsed;
@@ -164,6 +175,7 @@ class RdapExchangeTest : public testing::Test {
     FakeRenderer renderer;
     FakeRefresh refresh;
     FakeClock clock;
+    FakeHint hint;
     std::optional<BootstrapCache> bootstrap;
     std::optional<RdapExchange> exchange;
 };
@@ -221,11 +233,16 @@ TEST_F(RdapExchangeTest, BadOrHugeUserCopyIsToldOnceAndTheShippedOneServes) {
 
 TEST_F(RdapExchangeTest, NoServiceNamesTheWhoisServerAndAsksNothing) {
     window.query = "example.net";
-    exchange->start({ServerChoice::Kind::RdapBootstrap, {}}, {"whois.verisign-grs.com"});
+    ask();
     EXPECT_TRUE(transport.gets.empty());
+    EXPECT_EQ(hint.asked, "domain/example.net");
     EXPECT_EQ(window.status(), "RDAP サービスが見つかりません。whois サーバー "
                                "whois.verisign-grs.com (ポート 43) で検索できます");
     EXPECT_FALSE(exchange->newestReplyIsRdap());
+    // No server to offer: the message alone.
+    hint.server.clear();
+    ask();
+    EXPECT_EQ(window.status(), "RDAP サービスが見つかりません");
 }
 
 TEST_F(RdapExchangeTest, RefreshFailureWaitsForTheQueryToEnd) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brenmar {
@@ -22,47 +23,71 @@ struct PlainForm {
     std::vector<bool> foldable;
 };
 
-inline std::vector<std::size_t> PlainMatches(const PaneStore& store,
-                                             const std::optional<PlainForm>& cp932,
-                                             const std::optional<PlainForm>& utf8) {
-    const TextView text = store.bytes();
-    std::vector<std::size_t> starts;
-    for (std::size_t line = 0; line < store.lineCount(); ++line) {
-        const std::optional<PlainForm>& form = store.shownAsUtf8(line) ? utf8 : cp932;
-        if (!form) {
-            continue;
-        }
-        const std::size_t begin = store.lineStart(line);
-        const TextView bytes = text.substr(begin, store.lineEnd(line) - begin);
-        const std::size_t length = form->bytes.size();
-        std::vector<bool> characterStart(bytes.size() + 1, store.shownAsUtf8(line));
-        if (!store.shownAsUtf8(line)) {
-            for (std::size_t at = 0; at < bytes.size();) {
-                characterStart[at] = true;
-                const auto byte = static_cast<unsigned char>(bytes[at]);
-                const bool pair = IsCp932LeadByte(byte) && at + 1 < bytes.size() &&
-                                  IsCp932TrailByte(static_cast<unsigned char>(bytes[at + 1]));
-                at += pair ? 2U : 1U;
-            }
-        }
-        for (std::size_t at = 0; at + length <= bytes.size();) {
-            bool matches = characterStart[at];
-            for (std::size_t i = 0; i < length && matches; ++i) {
-                const char have = bytes[at + i];
-                const char want = form->bytes[i];
-                matches = have == want || (form->foldable[i] && (have | 0x20) == (want | 0x20) &&
-                                           ((have | 0x20) >= 'a' && (have | 0x20) <= 'z'));
-            }
-            if (matches) {
-                starts.push_back(begin + at);
-                at += length;
-            } else {
-                ++at;
-            }
+// The plain matches of one line's bytes, each as the store's offset of its first byte.
+inline void PlainMatchesOfLine(TextView bytes, std::size_t begin, bool shownAsUtf8,
+                               const PlainForm& form, std::vector<std::size_t>& starts) {
+    const std::size_t length = form.bytes.size();
+    std::vector<char> characterStart(bytes.size() + 1, shownAsUtf8 ? 1 : 0);
+    if (!shownAsUtf8) {
+        for (std::size_t at = 0; at < bytes.size();) {
+            characterStart[at] = 1;
+            const auto byte = static_cast<unsigned char>(bytes[at]);
+            const bool pair = IsCp932LeadByte(byte) && at + 1 < bytes.size() &&
+                              IsCp932TrailByte(static_cast<unsigned char>(bytes[at + 1]));
+            at += pair ? 2U : 1U;
         }
     }
-    return starts;
+    for (std::size_t at = 0; at + length <= bytes.size();) {
+        bool matches = characterStart[at] != 0;
+        for (std::size_t i = 0; i < length && matches; ++i) {
+            const char have = bytes[at + i];
+            const char want = form.bytes[i];
+            matches = have == want || (form.foldable[i] && (have | 0x20) == (want | 0x20) &&
+                                       ((have | 0x20) >= 'a' && (have | 0x20) <= 'z'));
+        }
+        if (matches) {
+            starts.push_back(begin + at);
+            at += length;
+        } else {
+            ++at;
+        }
+    }
 }
+
+// The plain matches of a store that only grows at its end, as lines arrive: each line is read
+// once, but the last, which the next lines may still lengthen (an empty last line becomes the
+// next one's start), is read again.
+class PlainMatches {
+  public:
+    PlainMatches(std::optional<PlainForm> cp932, std::optional<PlainForm> utf8)
+        : cp932_(std::move(cp932)), utf8_(std::move(utf8)) {}
+
+    const std::vector<std::size_t>& of(const PaneStore& store) {
+        const TextView text = store.bytes();
+        std::size_t line = linesRead_ == 0 ? 0 : linesRead_ - 1;
+        const std::size_t redone = line < store.lineCount() ? store.lineStart(line) : text.size();
+        while (!starts_.empty() && starts_.back() >= redone) {
+            starts_.pop_back();
+        }
+        for (; line < store.lineCount(); ++line) {
+            const bool utf8 = store.shownAsUtf8(line);
+            const std::optional<PlainForm>& form = utf8 ? utf8_ : cp932_;
+            if (form) {
+                const std::size_t begin = store.lineStart(line);
+                PlainMatchesOfLine(text.substr(begin, store.lineEnd(line) - begin), begin, utf8,
+                                   *form, starts_);
+            }
+        }
+        linesRead_ = store.lineCount();
+        return starts_;
+    }
+
+  private:
+    std::optional<PlainForm> cp932_;
+    std::optional<PlainForm> utf8_;
+    std::size_t linesRead_ = 0;
+    std::vector<std::size_t> starts_;
+};
 
 // Runs the find that `script` spells against the plain model and tells the first place where
 // they part, or nothing. The first byte picks the needle and whether case matters; then each
@@ -87,11 +112,14 @@ inline std::string RunFindScript(const std::uint8_t* script, std::size_t size) {
         {u"\u30A2A", "\x83\x41\x41", "\xE3\x82\xA2\x41"},
         {u"x\u3042x", "x\x82\xA0x", "x\xE3\x81\x82x"},
     };
+    constexpr std::size_t LongRun = 33000;
+    constexpr std::size_t LongRunsUpTo = 160 * 1024;
     static const std::vector<Text> pieces = {
         "a", "A", "x", "\xE3\x81\x82", "\x82\xA0", "\x93\xFA\x96\x7B", "\r", "\x81", "\x83\x41",
         "\\", "\x83\x5C", "\x80", "xx", "\xE6\x97\xA5\xE6\x9C\xAC",
-        // Lines over 64 KiB, dense with matches or with one far in.
-        Text(70000, 'x'), Text(66000, 'a') + "\x83\x41\x41", Text(35000, '\x82') + "\xA0x"};
+        // Long runs, dense with matches or with one at their end: two in a line make it one
+        // over 64 KiB.
+        Text(LongRun, 'x'), Text(LongRun, 'a') + "\x83\x41\x41", Text(LongRun, '\x82') + "\xA0x"};
     std::size_t at = 0;
     const auto next = [&]() -> std::size_t { return at < size ? script[at++] : 0; };
     const std::size_t choice = next();
@@ -110,9 +138,8 @@ inline std::string RunFindScript(const std::uint8_t* script, std::size_t size) {
         }
         return form;
     };
-    const std::optional<PlainForm> cp932 =
-        needle.cp932 ? std::optional(plainForm(*needle.cp932, true)) : std::nullopt;
-    const std::optional<PlainForm> utf8 = plainForm(needle.utf8, false);
+    PlainMatches model(needle.cp932 ? std::optional(plainForm(*needle.cp932, true)) : std::nullopt,
+                       plainForm(needle.utf8, false));
     const FindNeedle found(needle.typed, matchCase);
 
     PaneStore store;
@@ -123,9 +150,15 @@ inline std::string RunFindScript(const std::uint8_t* script, std::size_t size) {
         const std::size_t op = next() % 4;
         if (op == 0) {
             std::vector<Text> lines(next() % 3 + 1);
+            std::size_t added = store.size();
             for (Text& line : lines) {
                 for (std::size_t n = next() % 5; n > 0; --n) {
-                    line += pieces[next() % pieces.size()];
+                    const Text& piece = pieces[next() % pieces.size()];
+                    // A few long lines show all a long line does; more only slow every run.
+                    if (piece.size() < LongRun || added < LongRunsUpTo) {
+                        line += piece;
+                        added += piece.size();
+                    }
                 }
             }
             store.appendLines(lines);
@@ -135,7 +168,7 @@ inline std::string RunFindScript(const std::uint8_t* script, std::size_t size) {
             count.advance(next() * 512);
             continue;
         }
-        const std::vector<std::size_t> plain = PlainMatches(store, cp932, utf8);
+        const std::vector<std::size_t>& plain = model.of(store);
         const std::size_t place = store.size() * next() / 255;
         const bool usePoints = next() % 2 == 1;
         const WalkPoints points{usePoints && last ? last->to : 0, usePoints ? &count : nullptr};
@@ -173,7 +206,7 @@ inline std::string RunFindScript(const std::uint8_t* script, std::size_t size) {
     }
     while (!count.advance(store.size() + 1)) {
     }
-    const std::vector<std::size_t> plain = PlainMatches(store, cp932, utf8);
+    const std::vector<std::size_t>& plain = model.of(store);
     if (count.total() != plain.size()) {
         return "count " + std::to_string(count.total()) + ", the model " +
                std::to_string(plain.size());

@@ -1,6 +1,7 @@
 #include "whois/Referral.h"
 #include "panestore/PaneText.h"
 #include "tests/support/RecordedReplies.h"
+#include "whois/NoMatchList.h"
 #include "whois/ReplyStarts.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,97 @@ TEST(Referral, StatusSaysWhyItIsNotFollowed) {
     EXPECT_EQ(FindReferral("ReferralServer: rwhois://rwhois.example.net:4321")->refusalText(),
               "照会先 rwhois.example.net は RWhois サーバーのため問い合わせません");
     EXPECT_EQ(FindReferral("refer: whois.jprs.jp")->refusalText(), "");
+}
+
+// JPNIC's answer for an address outside its space, as quoted in a public bug report: the
+// regional registries' servers under "No match!!", none of them a referral line.
+TEST(NoMatchList, JpnicListsTheRegionalRegistriesServers) {
+    const Text reply = SmallReply("jpnic-no-match.txt");
+    const std::vector<PaneReferral> listed = FindNoMatchList(reply);
+    const std::vector<Text> lines = LinesOf(reply);
+    std::vector<std::string> hosts;
+    for (const PaneReferral& entry : listed) {
+        hosts.push_back(entry.referral.host);
+        const Text& line = lines.at(entry.line);
+        EXPECT_EQ(line.substr(entry.referral.hostBegin,
+                              entry.referral.hostEnd - entry.referral.hostBegin),
+                  entry.referral.host);
+        EXPECT_TRUE(entry.referral.followable());
+        EXPECT_FALSE(FindReferral(line));
+    }
+    EXPECT_EQ(hosts,
+              (std::vector<std::string>{"whois.apnic.net", "whois.arin.net", "whois.ripe.net",
+                                        "whois.lacnic.net", "whois.afrinic.net"}));
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.front().line, 8u);
+
+    // The same reply in the pane, its lines ended by CR LF and a CR of the server's kept.
+    Text pane;
+    for (const Text& line : lines) {
+        pane += line + "\r\r\n";
+    }
+    EXPECT_EQ(FindNoMatchList(pane), listed);
+}
+
+struct NoListRow {
+    const char* name;
+    const char* reply;
+    std::vector<std::string> hosts;
+};
+
+class NoMatchListReply : public testing::TestWithParam<NoListRow> {};
+
+TEST_P(NoMatchListReply, TakesOnlyTheEntriesOfTheList) {
+    std::vector<std::string> hosts;
+    for (const PaneReferral& entry : FindNoMatchList(GetParam().reply)) {
+        hosts.push_back(entry.referral.host);
+    }
+    EXPECT_EQ(hosts, GetParam().hosts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, NoMatchListReply,
+    testing::ValuesIn(std::vector<NoListRow>{
+        {"BlankBeforeTheHost",
+         "No match!!\nReference: WHOIS servers of RIRs\n"
+         "  APNIC WHOIS (whois.apnic.net)\n",
+         {"whois.apnic.net"}},
+        // The list ends at its first line that is no entry.
+        {"EndsAtABlankLine",
+         "No match!!\nReference: WHOIS servers of RIRs\n"
+         "  APNIC WHOIS(whois.apnic.net)\n\n  ARIN WHOIS(whois.arin.net)\n",
+         {"whois.apnic.net"}},
+        {"EntryWithMoreWords",
+         "No match!!\nReference: WHOIS servers of RIRs\n"
+         "  APNIC WHOIS(whois.apnic.net) or see below\n",
+         {}},
+        {"EntryIndentedAsAContinuation",
+         "No match!!\nReference: WHOIS servers of RIRs\n"
+         "          APNIC WHOIS(whois.apnic.net)\n",
+         {}},
+        {"ListWithoutNoMatch",
+         "remarks: see\nReference: WHOIS servers of RIRs\n"
+         "  APNIC WHOIS(whois.apnic.net)\n",
+         {}},
+        {"NoMatchWithoutTheList", "No match!!\n\n  APNIC WHOIS(whois.apnic.net)\n", {}},
+        // JPRS lists servers for addresses under its own "No match!!" for a domain: not a list
+        // of where the query's answer is.
+        {"JprsNoMatchForADomain",
+         "No match!!\n\nFor IP address information, please refer to the following WHOIS "
+         "servers:\n    - JPNIC WHOIS (whois.nic.ad.jp)\n    - APNIC WHOIS (whois.apnic.net)\n",
+         {}},
+    }),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(NoMatchList, HostInTheHiddenRestOfALongLineIsNotTaken) {
+    const Text heading = "No match!!\nReference: WHOIS servers of RIRs\n";
+    EXPECT_EQ(
+        FindNoMatchList(heading + "  X WHOIS(" + Text(Referral::MostShownBytes - 20, 'a') + ")\n")
+            .size(),
+        1u);
+    EXPECT_TRUE(
+        FindNoMatchList(heading + "  X WHOIS(" + Text(Referral::MostShownBytes, 'a') + ")\n")
+            .empty());
 }
 
 } // namespace

@@ -104,21 +104,33 @@ void AutoQueryWindowTest::autoAsksTheTldsRegistryThenTheRegistrarUntilARateLimit
     QCOMPARE(w->InputData->text(), U("例え．test"));
 }
 
-// RDAP names no service for .jp: the status bar names JPRS's whois server, and the pane shows it
-// as a line whose host is a link, which Ctrl+J and Ctrl+click follow.
+// RDAP names no service for the TLD: the status bar names the TLD's whois server from 自動's
+// table, and the pane shows it as a line whose host is a link, which Ctrl+J follows.
 void AutoQueryWindowTest::rdapWithoutAServiceOffersTheWhoisServerAsALink() {
+    const auto registry = Replying("Domain Name: EXAMPLE.TEST\r\n");
+    SKIP_UNLESS(registry->listening(), "port 43 on loopback needs root");
     QTemporaryDir home;
     const ConfigHomeForTest configHome(home.path());
-    folder_->write(QStringLiteral("Brenmar.LST"), "whois.jprs.jp\r\nRDAP\r\n");
     folder_->makeFolder(QStringLiteral("rdap"));
     folder_->write(QStringLiteral("rdap/dns.json"),
                    R"({"services":[[["com"],["https://rdap.example/"]]]})");
+    folder_->makeFolder(QStringLiteral("autoquery"));
+    folder_->write(QStringLiteral("autoquery/tld-whois.txt"),
+                   QByteArray("test\t") + registry->address().c_str() + "\n");
+    folder_->write(QStringLiteral("autoquery/rdap-supplement.txt"), {});
+    folder_->write(QStringLiteral("autoquery/jpnic-space.txt"), {});
     auto w = ShownWindow();
-    AskServer(*w, QStringLiteral("RDAP"), QStringLiteral("dns.jp"));
-    QVERIFY(w->Sb->currentMessage().contains(QStringLiteral("whois.jprs.jp")));
-    QVERIFY(PaneHolds(*w, "whois サーバー: whois.jprs.jp"));
-    const auto link = w->Info->linkAt(PointOn(*w->Info, QStringLiteral("whois.jprs.jp")));
-    QVERIFY(link.has_value());
+    AskServer(*w, QStringLiteral("RDAP"), QStringLiteral("example.test"));
+    const QString host = Latin1(registry->address());
+    QCOMPARE(w->Sb->currentMessage(), U("RDAP サービスが見つかりません。whois サーバー ") + host +
+                                          U(" (ポート 43) で検索できます"));
+    QVERIFY(PaneHolds(*w, "whois サーバー: " + registry->address()));
+    QVERIFY(w->Info->linkAt(PointOn(*w->Info, host)).has_value());
+
+    QTest::keyClick(w->InputData, Qt::Key_J, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(registry->done(), true, Patience);
+    QCOMPARE(w->ServerList->currentText(), host);
+    QCOMPARE(Bytes(registry->query()), QByteArray("example.test\r\n"));
 }
 
 int main(int argc, char** argv) {

@@ -11,9 +11,12 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace brenmar;
@@ -73,6 +76,7 @@ class ReferralWindowTest : public QObject {
     void referralToAnotherPortIsShownNotFollowed();
     void altDownInTheServerBoxStillDropsItsList();
     void ctrlClickAndTheContextMenuFollowTheLink();
+    void ctrlJFollowsJpnicsNoMatchListToTheRegistryHoldingTheAddress();
 
   private:
     std::unique_ptr<ExecutableFolderForTest> folder_;
@@ -269,6 +273,37 @@ void ReferralWindowTest::ctrlClickAndTheContextMenuFollowTheLink() {
     QTRY_COMPARE_WITH_TIMEOUT(third.done(), true, Patience);
     QCOMPARE(Bytes(third.query()), QByteArray("example.jp\r\n"));
     QCOMPARE(w->ServerList->currentText(), Latin1(third.address()));
+}
+
+// JPNIC answers for an address it does not hold with "No match!!" and the regional registries'
+// servers: Ctrl+J asks the one whose RDAP service IANA's file names for the address.
+void ReferralWindowTest::ctrlJFollowsJpnicsNoMatchListToTheRegistryHoldingTheAddress() {
+    LoopbackWhoisServer registry({ReadQuery(), Send("inetnum: 43.0.0.0 - 43.63.255.255\r\n")},
+                                 ServerEnd::Close, ServerPort::Whois);
+    SKIP_UNLESS(registry.listening(), "port 43 on loopback needs root");
+    LoopbackWhoisServer jpnic({ReadQuery(), Send("No match!!\n\nReference: WHOIS servers of RIRs\n"
+                                                 "  FIRST WHOIS(whois.invalid)\n"
+                                                 "  SECOND WHOIS(" +
+                                                 registry.address() + ")\n")},
+                              ServerEnd::Close, ServerPort::Whois);
+    SKIP_UNLESS(jpnic.listening(), "port 43 on loopback needs root");
+    QTemporaryDir home;
+    const ConfigHomeForTest configHome(home.path());
+    QDir().mkpath(home.path() + QStringLiteral("/BrenmarWhois/rdap"));
+    QFile ipv4(home.path() + QStringLiteral("/BrenmarWhois/rdap/ipv4.json"));
+    QVERIFY(ipv4.open(QIODevice::WriteOnly));
+    ipv4.write(QByteArray(R"({"services":[[["43.0.0.0/8"],["https://)") +
+               registry.address().c_str() + "/\"]]]}");
+    ipv4.close();
+
+    auto w = ShownWindow();
+    AskServer(*w, Latin1(jpnic.address()), QStringLiteral("43.0.0.1"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), U("Disconneted"), Patience);
+    QTest::keyClick(w->InputData, Qt::Key_J, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(registry.done(), true, Patience);
+    QCOMPARE(w->ServerList->currentText(), Latin1(registry.address()));
+    QCOMPARE(Bytes(registry.query()), QByteArray("43.0.0.1\r\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(w->Info->text().find("inetnum: 43.0.0.0") != Text::npos, Patience);
 }
 
 int main(int argc, char** argv) {
