@@ -101,6 +101,13 @@ void GapBuffer::replace(std::size_t from, std::size_t to, const char* bytes, std
         if (count == 0) {
             return;
         }
+        // A gap without room gets some while few bytes are behind it, so that the first edit
+        // after a large reply need not move the whole reply to make room.
+        if (gap_ < GapStep && after_ <= GapStep) {
+            reserveRoom(GapStep - gap_ + count);
+            std::memmove(data_ + before_ + GapStep, data_ + before_ + gap_, after_);
+            gap_ = GapStep;
+        }
         reserveRoom(count);
         std::memcpy(data_ + before_ + gap_ + after_, bytes, count);
         after_ += count;

@@ -414,19 +414,14 @@ PaneChange PaneStore::replace(std::size_t from, std::size_t to, TextView bytes,
             start = bytes_.findLineBreak(start);
         }
     }
-    const auto at = [](std::size_t line) { return static_cast<std::ptrdiff_t>(line); };
-    if (flags.size() == last - first + 1) {
-        // Typing within a line: no state after it moves.
-        std::copy(flags.begin(), flags.end(), lineFlags_.begin() + at(first));
-    } else if (flags.size() > last - first + 1) {
-        // One move of the states after the change, not two.
-        lineFlags_.insert(lineFlags_.begin() + at(last + 1), flags.size() - (last - first + 1),
-                          false);
-        std::copy(flags.begin(), flags.end(), lineFlags_.begin() + at(first));
-    } else {
-        lineFlags_.erase(lineFlags_.begin() + at(first + flags.size()),
-                         lineFlags_.begin() + at(last + 1));
-        std::copy(flags.begin(), flags.end(), lineFlags_.begin() + at(first));
+    // One move of the states after the change, if any.
+    if (flags.size() > last - first + 1) {
+        lineFlags_.insert(last + 1, flags.size() - (last - first + 1));
+    } else if (flags.size() < last - first + 1) {
+        lineFlags_.erase(first + flags.size(), last + 1);
+    }
+    for (std::size_t line = 0; line < flags.size(); ++line) {
+        lineFlags_.set(first + line, flags[line] != 0);
     }
 
     const std::size_t byteDelta = bytes.size() - (to - from);

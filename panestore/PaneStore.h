@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panestore/GapBuffer.h"
+#include "panestore/LineBits.h"
 #include "panestore/PaneChange.h"
 #include "panestore/Partitioning.h"
 #include "text/Text.h"
@@ -100,7 +101,7 @@ class PaneStore {
         std::size_t lineCount = 1;
         Partitioning<std::size_t> marks;
         Partitioning<std::uint32_t> markLines;
-        std::vector<bool> lineFlags;
+        LineBits lineFlags{1, false};
     };
     // A line's state as a step found it: where the line starts, from the step's `from`, and its
     // length, so that a line that arriving bytes have grown since is read afresh.
@@ -173,7 +174,7 @@ class PaneStore {
     Partitioning<std::size_t> marks_;
     Partitioning<std::uint32_t> markLines_;
     // Whether each line is shown as UTF-8: a bit a line.
-    std::vector<bool> lineFlags_;
+    LineBits lineFlags_;
     std::vector<UndoStep> undo_;
     std::vector<UndoStep> redo_;
     PaneChangeListener* listener_ = nullptr;

@@ -57,9 +57,7 @@ OutputPane::OutputPane(QWidget* parent)
       layout_(
           store_, [this] { return textWidth(); }, [this] { return caret_.offset(); }),
       caret_(store_, layout_), scroll_(layout_), edits_(store_, caret_, layout_),
-      characters_(
-          this, store_, [this](std::size_t line) { return layout_.shownLine(line); },
-          [this](std::size_t offset) { return caret_.positionOf(offset); }) {
+      characters_(this, store_, [this](std::size_t offset) { return caret_.positionOf(offset); }) {
     store_.setListener(this);
     layout_.setFont(font());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -15,28 +15,63 @@ namespace {
 // The most characters of arriving lines one insert event carries.
 constexpr int MostArrivedAtOnce = 1 << 20;
 
+// Calls `visit(line, bytes)` for each of the lines [first, last) in one walk over their bytes,
+// rather than finding each line again from the store's nearest mark.
+template <typename Visit>
+void ForEachLine(const PaneStore& store, std::size_t first, std::size_t last, const Visit& visit) {
+    if (first >= last) {
+        return;
+    }
+    const std::size_t start = store.lineStart(first);
+    const TextView bytes = store.bytesAt(start, store.lineEnd(last - 1) - start);
+    std::size_t at = 0;
+    for (std::size_t line = first; line < last; ++line) {
+        const std::size_t end = line + 1 < last ? FindLineBreak(bytes, at) : bytes.size();
+        visit(line, bytes.substr(at, end - at));
+        at = end + 2;
+    }
+}
+
+// Appends the characters [from, to) of a line as the pane shows it. The CR that ends a line shows
+// as nothing, so a line is decoded without it, the way of a plain line; a plain ASCII line, the
+// most common, goes in straight from its bytes.
+void AppendShown(QString& text, TextView bytes, bool utf8, qsizetype from, qsizetype to) {
+    if (bytes.ends_with('\r') && bytes.size() <= PaneLayout::LongestShownLine + 1) {
+        bytes.remove_suffix(1);
+    }
+    if (bytes.size() <= PaneLayout::LongestShownLine) {
+        const LineBytes kind = LineBytesOf(bytes);
+        if (kind.ascii && !kind.marks) {
+            text += QLatin1StringView(bytes.data() + from, to - from);
+            return;
+        }
+    }
+    text += QStringView(ShownTextOfLine(bytes, utf8, PaneLayout::LongestShownLine))
+                .mid(from, to - from);
+}
+
 } // namespace
 
-PaneCharacterIndex::PaneCharacterIndex(QObject* pane, const PaneStore& store, ShownLineOf shownLine,
-                                       PositionOf positionOf)
-    : pane_(pane), store_(store), shownLine_(std::move(shownLine)),
-      positionOf_(std::move(positionOf)) {}
+PaneCharacterIndex::PaneCharacterIndex(QObject* pane, const PaneStore& store, PositionOf positionOf)
+    : pane_(pane), store_(store), positionOf_(std::move(positionOf)) {}
 
 // A line's characters are counted from its bytes, never by showing it; the starts grow as a
 // vector does, so counting lines as they arrive costs each line once.
-int PaneCharacterIndex::lengthOf(std::size_t line) const {
+int PaneCharacterIndex::lengthOf(TextView bytes, std::size_t line) const {
     return static_cast<int>(
-        ShownLength(store_.line(line), store_.shownAsUtf8(line), PaneLayout::LongestShownLine));
+        ShownLength(bytes, store_.shownAsUtf8(line), PaneLayout::LongestShownLine));
 }
 
 const Partitioning<int>& PaneCharacterIndex::starts() const {
     if (starts_.size() == 0) {
         starts_.push_back(0);
     }
-    while (starts_.size() < store_.lineCount() + 1) {
-        const std::size_t line = starts_.size() - 1;
-        starts_.push_back(starts_.back() + lengthOf(line) + 1);
-    }
+    int at = starts_.back();
+    ForEachLine(store_, starts_.size() - 1, store_.lineCount(),
+                [&](std::size_t line, TextView bytes) {
+                    at += lengthOf(bytes, line) + 1;
+                    starts_.push_back(at);
+                });
     return starts_;
 }
 
@@ -48,6 +83,12 @@ int PaneCharacterIndex::offsetOf(PanePosition position) const {
     return starts()[static_cast<std::size_t>(position.line)] + position.column;
 }
 
+// The end of the text is the end of the characters, which lines arriving there need known
+// without a layout of the last line.
+int PaneCharacterIndex::characterOffsetOf(std::size_t byteOffset) const {
+    return byteOffset == store_.size() ? count() : offsetOf(positionOf_(byteOffset));
+}
+
 PanePosition PaneCharacterIndex::positionAt(int offset) const {
     const Partitioning<int>& lineStarts = starts();
     const std::size_t at = std::min(lineStarts.lastAtMost(offset), lineStarts.size() - 2);
@@ -56,23 +97,33 @@ PanePosition PaneCharacterIndex::positionAt(int offset) const {
 }
 
 QString PaneCharacterIndex::text(int fromOffset, int toOffset) const {
-    const Partitioning<int>& lineStarts = starts();
     QString text;
-    for (auto line = static_cast<std::size_t>(positionAt(fromOffset).line);
-         line < store_.lineCount() && lineStarts[line] - 1 < toOffset; ++line) {
-        QString shown = shownLine_(line);
-        int base = lineStarts[line];
-        if (line > 0) {
-            shown.prepend(u'\n');
-            --base;
+    appendText(text, fromOffset, toOffset);
+    return text;
+}
+
+void PaneCharacterIndex::appendText(QString& text, int fromOffset, int toOffset) const {
+    const Partitioning<int>& lineStarts = starts();
+    fromOffset = std::clamp(fromOffset, 0, count());
+    toOffset = std::clamp(toOffset, fromOffset, count());
+    if (fromOffset == toOffset) {
+        return;
+    }
+    text.reserve(text.size() + toOffset - fromOffset);
+    // The LF before a line is counted as the character before the line's first.
+    const std::size_t first = lineStarts.lastAtMost(fromOffset);
+    const std::size_t last = std::min(lineStarts.lastAtMost(toOffset), store_.lineCount() - 1);
+    ForEachLine(store_, first, last + 1, [&](std::size_t line, TextView bytes) {
+        const int base = lineStarts[line];
+        if (line > 0 && base - 1 >= fromOffset) {
+            text += u'\n';
         }
         const int start = std::max(fromOffset - base, 0);
-        const int end = std::min(toOffset - base, static_cast<int>(shown.size()));
+        const int end = std::min(toOffset, lineStarts[line + 1] - 1) - base;
         if (end > start) {
-            text += QStringView(shown).mid(start, end - start);
+            AppendShown(text, bytes, store_.shownAsUtf8(line), start, end);
         }
-    }
-    return text;
+    });
 }
 
 void PaneCharacterIndex::changing(std::size_t from, std::size_t to) {
@@ -83,8 +134,8 @@ void PaneCharacterIndex::changing(std::size_t from, std::size_t to) {
         announceArrived();
     }
     if (QAccessible::isActive()) {
-        removedAt_ = offsetOf(positionOf_(from));
-        removed_ = text(removedAt_, offsetOf(positionOf_(to)));
+        removedAt_ = characterOffsetOf(from);
+        removed_ = text(removedAt_, characterOffsetOf(to));
     }
 }
 
@@ -103,10 +154,10 @@ void PaneCharacterIndex::update(const PaneChange& change) {
     const std::size_t newLastLine = change.firstLine + change.linesInserted - 1;
     std::vector<int> region;
     int at = lineStarts[change.firstLine];
-    for (std::size_t line = change.firstLine; line <= newLastLine; ++line) {
-        at += lengthOf(line) + 1;
+    ForEachLine(store_, change.firstLine, newLastLine + 1, [&](std::size_t line, TextView bytes) {
+        at += lengthOf(bytes, line) + 1;
         region.push_back(at);
-    }
+    });
     const int shift = at - lineStarts[lastLine + 1];
     const std::size_t firstAfter = change.firstLine + 1;
     lineStarts.replace(firstAfter, lastLine + 1 - change.firstLine, region.data(), region.size());
@@ -133,7 +184,7 @@ void PaneCharacterIndex::announce(const PaneChange& change) {
     }
     // An insertion at the end comes after the arrived characters before it.
     announceArrived(removedAt_);
-    const QString inserted = text(removedAt_, offsetOf(positionOf_(change.from + change.inserted)));
+    const QString inserted = text(removedAt_, characterOffsetOf(change.from + change.inserted));
     if (removed_.isEmpty() && !inserted.isEmpty()) {
         QAccessibleTextInsertEvent event(pane_, removedAt_, inserted);
         QAccessible::updateAccessibility(&event);
@@ -163,9 +214,12 @@ void PaneCharacterIndex::announceArrived(int upTo) {
     if (!QAccessible::isActive()) {
         return;
     }
-    const QString inserted = text(from, upTo);
-    if (!inserted.isEmpty()) {
-        QAccessibleTextInsertEvent event(pane_, from, inserted);
+    // The same room each time: a frame's characters in fresh memory cost more in page faults
+    // than in decoding.
+    arrivedText_.resize(0);
+    appendText(arrivedText_, from, upTo);
+    if (!arrivedText_.isEmpty()) {
+        QAccessibleTextInsertEvent event(pane_, from, arrivedText_);
         QAccessible::updateAccessibility(&event);
     }
 }

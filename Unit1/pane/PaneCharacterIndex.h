@@ -3,6 +3,7 @@
 #include "Unit1/pane/PanePosition.h"
 #include "panestore/PaneChange.h"
 #include "panestore/Partitioning.h"
+#include "text/Text.h"
 
 #include <QString>
 
@@ -22,13 +23,10 @@ class PaneStore;
 // lines it touched.
 class PaneCharacterIndex {
   public:
-    using ShownLineOf = std::function<QString(std::size_t line)>;
     using PositionOf = std::function<PanePosition(std::size_t offset)>;
 
-    // `pane` is what the announcements name; the functions give a line as shown and the place
-    // of a byte offset.
-    PaneCharacterIndex(QObject* pane, const PaneStore& store, ShownLineOf shownLine,
-                       PositionOf positionOf);
+    // `pane` is what the announcements name; `positionOf` gives the place of a byte offset.
+    PaneCharacterIndex(QObject* pane, const PaneStore& store, PositionOf positionOf);
 
     int count() const;
     int offsetOf(PanePosition position) const;
@@ -49,12 +47,13 @@ class PaneCharacterIndex {
 
   private:
     void announceArrived(int upTo);
+    void appendText(QString& text, int fromOffset, int toOffset) const;
     const Partitioning<int>& starts() const;
-    int lengthOf(std::size_t line) const;
+    int lengthOf(TextView bytes, std::size_t line) const;
+    int characterOffsetOf(std::size_t byteOffset) const;
 
     QObject* pane_;
     const PaneStore& store_;
-    ShownLineOf shownLine_;
     PositionOf positionOf_;
     // Where each line begins in the characters, and one past the end.
     mutable Partitioning<int> starts_;
@@ -66,6 +65,8 @@ class PaneCharacterIndex {
     // none); they run to the end, as only arriving lines and insertions at the end come
     // between.
     int arrivedAt_ = -1;
+    // The characters of the last insert event for arriving lines, kept for the next.
+    QString arrivedText_;
 };
 
 } // namespace brenmar

@@ -6,7 +6,8 @@ latencies of its answers to _NET_WM_PING (xprobe ping); a key's cost is the proc
 (xprobe keylat). With --reader the stand-in screen reader listens throughout. Needs root (port
 43), xprobe built from the shared tools, xclip and Debian's python3-pyatspi.
 
-    /usr/bin/python3 bench/pane/outside_bench.py EXECUTABLE XPROBE LISTENER [--mib N] [--reader]
+    /usr/bin/python3 bench/pane/outside_bench.py EXECUTABLE XPROBE LISTENER [--mib N]
+        [--reader | --no-accessibility]
 """
 
 import argparse
@@ -113,6 +114,8 @@ def main():
     parser.add_argument("listener")
     parser.add_argument("--mib", type=int, default=100)
     parser.add_argument("--reader", action="store_true")
+    parser.add_argument("--no-accessibility", action="store_true",
+                        help="Qt's accessibility off, for the figures beside those with it on")
     parser.add_argument("--only-long-line", action="store_true",
                         help="with --find: only the steps in the 12 MB line")
     parser.add_argument("--find", action="store_true",
@@ -130,12 +133,23 @@ def main():
     reply = FIND_REPLY if args.find else reply_of(args.mib)
     with LoopbackWhoisServer(reply) as server, XSession() as x:
         env = x.env()
-        env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        env.update(LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        if args.no_accessibility:
+            env.update(QT_ACCESSIBILITY="0")
+        else:
+            env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         helpers.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL))
         helpers.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher",
                                          "--launch-immediately"], env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        # The program joins the accessibility bus only as it starts.
+        def bus_answers():
+            out = subprocess.run(["dbus-send", "--session", "--print-reply",
+                                  "--reply-timeout=5000", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                  "org.a11y.Bus.GetAddress"], env=env, capture_output=True)
+            return out.returncode == 0 and b'string "' in out.stdout
+        wait_until(bus_answers, 60, 0.2)
         counts = os.path.join(work, "counts")
         if args.reader:
             helpers.append(subprocess.Popen(["/usr/bin/python3", args.listener, counts, "3600"],
@@ -174,7 +188,9 @@ def main():
             wait_until(settled, 600, 0.5)
             loaded = now() - 2
             load = pings_between(pings, asked, loaded)
-            print(f"reply {len(reply) / 2**20:.1f} MiB, reader {'listening' if args.reader else 'none'}: "
+            mode = ("accessibility off" if args.no_accessibility else
+                    "reader listening" if args.reader else "no reader")
+            print(f"reply {len(reply) / 2**20:.1f} MiB, {mode}: "
                   f"sent after {sent - asked:.2f} s, window settled after {loaded - asked:.2f} s, "
                   f"longest block {max(load):.0f} ms, blocks over 100 ms {sum(v > 100 for v in load)}")
 
@@ -187,6 +203,12 @@ def main():
             # Keys at the top of the pane: CPU time of each, and the longest block meanwhile.
             x.focus(window)
             x.key("shift+Tab", "shift+Tab", "ctrl+Home")
+            # What the window spends over a key's 200 ms with no key, answering the pings: a
+            # key's own cost is its CPU above this. Without a key xprobe waits a second.
+            idle = os.path.join(work, "idle")
+            subprocess.run([args.xprobe, "keylat", window, str(app.pid), "10", "60", "300", "40",
+                            "5", idle, "nokeys"], env=env, check=False, timeout=60)
+            idle_ms = statistics.median(float(line.split()[2]) for line in open(idle)) / 5
             keys = os.path.join(work, "keys")
             start = now()
             subprocess.run([args.xprobe, "keylat", window, str(app.pid), "10", "60", "300", "40",
@@ -194,7 +216,8 @@ def main():
             cpu = sorted(float(line.split()[2]) for line in open(keys))
             typed = pings_between(pings, start, now())
             print(f"keys at the top: CPU median {statistics.median(cpu):.2f} ms, worst "
-                  f"{cpu[-1]:.2f} ms; longest block {max(typed):.0f} ms")
+                  f"{cpu[-1]:.2f} ms (the window's CPU over 200 ms without a key: "
+                  f"{idle_ms:.2f} ms); longest block {max(typed):.0f} ms")
 
             if args.reader:
                 import pyatspi

@@ -47,6 +47,29 @@ def walk(node, found, depth=0):
     return found
 
 
+def accessibility_bus_answers(env):
+    """Whether the session's accessibility bus has an address to give, asking for it (and so
+    starting it) if need be."""
+    try:
+        out = subprocess.run(["dbus-send", "--session", "--print-reply", "--reply-timeout=5000",
+                              "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                             env=env, capture_output=True, timeout=15)
+    except subprocess.TimeoutExpired:
+        return False
+    return out.returncode == 0 and b'string "' in out.stdout and b'string ""' not in out.stdout
+
+
+def registry_answers():
+    """Whether the registry on the accessibility bus answers, starting it if need be."""
+    import pyatspi
+    try:
+        desktop = pyatspi.Registry.getDesktop(0)
+        desktop.clearCache()
+        return desktop.childCount >= 0
+    except Exception:  # noqa: BLE001 - not up yet, whatever libatspi raises
+        return False
+
+
 def without_mnemonic(text):
     return text.replace("&", "")
 
@@ -64,6 +87,12 @@ class ScreenReaderView(unittest.TestCase):
         env.update({"LANG": LOCALE, "LC_ALL": LOCALE, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                     "QT_ACCESSIBILITY": "1"})
         env.pop("QT_QPA_PLATFORMTHEME", None)
+        # The program joins the accessibility bus once, as it starts: the bus and its registry
+        # must answer before it does, which on a loaded machine takes a while.
+        self.assertTrue(wait_until(lambda: accessibility_bus_answers(env), 120, 0.5),
+                        "the accessibility bus never answered")
+        self.assertTrue(wait_until(registry_answers, 120, 0.5),
+                        "the accessibility registry never answered")
         self.app = subprocess.Popen([self.exe], env=env, cwd=self.folder,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -75,15 +104,17 @@ class ScreenReaderView(unittest.TestCase):
 
     def application(self):
         import pyatspi
-        desktop = pyatspi.Registry.getDesktop(0)
 
         def find():
+            # Asked afresh each time: a list of programs read before this one joined is kept.
+            desktop = pyatspi.Registry.getDesktop(0)
+            desktop.clearCache()
             for i in range(desktop.childCount):
                 app = desktop.getChildAtIndex(i)
                 if app is not None and app.name == os.path.basename(self.exe):
                     return app
             return None
-        app = wait_until(find, 60, 0.5)
+        app = wait_until(find, 120, 0.5)
         self.assertIsNotNone(app, "the program never appeared on the accessibility bus")
         return app
 

@@ -424,6 +424,41 @@ TEST(PaneView, AssistiveTechnologyReadsTheShownText) {
     EXPECT_EQ(pane->caret(), OutputPane::Position({4, 0}));
 }
 
+// Any range of the characters is the shown lines' text joined by LF, whatever each line holds:
+// a CR that ends it or one inside it, code page 932 or UTF-8, nothing, or more than is shown.
+TEST(PaneView, AssistiveTechnologyReadsAnyRangeAsTheLinesShowIt) {
+    auto pane = ShownPane();
+    pane->appendLines({"plain", "ends in CR\r", "cr\rinside", "\x93\xFA\x96\x7B\r", "",
+                       "\xE6\x97\xA5\xE6\x9C\xAC\r", std::string(70000, 'x') + "\r",
+                       std::string(70000, 'y'), std::string(64 * 1024, 'z') + "\r",
+                       std::string(64 * 1024, 'w'), "\x82\xA0\rx\r", "last"});
+    QString whole;
+    std::vector<int> places;
+    for (int line = 0; line < pane->lineCount(); ++line) {
+        if (line > 0) {
+            whole += u'\n';
+        }
+        for (const int place : {-1, 0, 1}) {
+            places.push_back(static_cast<int>(whole.size()) + place);
+        }
+        whole += pane->shownLine(line);
+        for (const int place : {-1, 0, 1}) {
+            places.push_back(static_cast<int>(whole.size()) + place);
+        }
+    }
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(pane.get())->textInterface();
+    ASSERT_EQ(text->characterCount(), whole.size());
+    for (const int from : places) {
+        for (const int to : places) {
+            if (from >= 0 && from <= to && to <= whole.size()) {
+                ASSERT_EQ(text->text(from, to), whole.mid(from, to - from))
+                    << "from " << from << " to " << to;
+            }
+        }
+    }
+}
+
 // Qt's own rules of boundaries over the whole text, as the pane's answers must give them.
 class WholeText : public QAccessibleTextInterface {
   public:
