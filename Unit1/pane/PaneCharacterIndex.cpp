@@ -12,8 +12,11 @@
 namespace brenmar {
 namespace {
 
-// The most characters of arriving lines one insert event carries.
-constexpr int MostArrivedAtOnce = 1 << 20;
+// The most characters one event carries: arriving lines are told of in events of about this
+// size, and a larger change in events of at most this size, so that each is a message the bus
+// can carry (one D-Bus message holds at most 128 MiB). A line is shown up to well below it, so an
+// edit of a letter, a word or a line is always told with its own characters.
+constexpr int MostToldAtOnce = 1 << 20;
 
 // Calls `visit(line, bytes)` for each of the lines [first, last) in one walk over their bytes,
 // rather than finding each line again from the store's nearest mark.
@@ -128,6 +131,7 @@ void PaneCharacterIndex::appendText(QString& text, int fromOffset, int toOffset)
 
 void PaneCharacterIndex::changing(std::size_t from, std::size_t to) {
     removedAt_ = -1;
+    removedLength_ = 0;
     removed_.clear();
     // Characters not yet told of keep their offsets only while what follows adds at the end.
     if (from != to || to != store_.size()) {
@@ -135,7 +139,12 @@ void PaneCharacterIndex::changing(std::size_t from, std::size_t to) {
     }
     if (QAccessible::isActive()) {
         removedAt_ = characterOffsetOf(from);
-        removed_ = text(removedAt_, characterOffsetOf(to));
+        removedLength_ = characterOffsetOf(to) - removedAt_;
+        // A removal larger than one event is told by its length alone (see tellRemoved): its
+        // characters are never decoded.
+        if (removedLength_ <= MostToldAtOnce) {
+            removed_ = text(removedAt_, removedAt_ + removedLength_);
+        }
     }
 }
 
@@ -171,32 +180,77 @@ void PaneCharacterIndex::announce(const PaneChange& change) {
     }
     // Arriving lines are told of once a frame, however many reads brought them: an event for
     // each read would cost a screen reader's bus more than the lines themselves.
-    if (change.cause == PaneChange::Cause::Arrived && removed_.isEmpty()) {
+    if (change.cause == PaneChange::Cause::Arrived && removedLength_ == 0) {
         if (arrivedAt_ < 0) {
             arrivedAt_ = removedAt_;
         }
         removedAt_ = -1;
         // A frame that comes late must not make one event too large for the bus to carry.
-        if (count() - arrivedAt_ >= MostArrivedAtOnce) {
+        if (count() - arrivedAt_ >= MostToldAtOnce) {
             announceArrived();
         }
         return;
     }
     // An insertion at the end comes after the arrived characters before it.
     announceArrived(removedAt_);
-    const QString inserted = text(removedAt_, characterOffsetOf(change.from + change.inserted));
-    if (removed_.isEmpty() && !inserted.isEmpty()) {
-        QAccessibleTextInsertEvent event(pane_, removedAt_, inserted);
-        QAccessible::updateAccessibility(&event);
-    } else if (!removed_.isEmpty() && inserted.isEmpty()) {
-        QAccessibleTextRemoveEvent event(pane_, removedAt_, removed_);
-        QAccessible::updateAccessibility(&event);
-    } else if (!removed_.isEmpty()) {
-        QAccessibleTextUpdateEvent event(pane_, removedAt_, removed_, inserted);
-        QAccessible::updateAccessibility(&event);
+    const int insertedEnd = characterOffsetOf(change.from + change.inserted);
+    if (removedLength_ > MostToldAtOnce || insertedEnd - removedAt_ > MostToldAtOnce) {
+        tellRemoved();
+        tellInserted(removedAt_, insertedEnd);
+    } else {
+        const QString inserted = text(removedAt_, insertedEnd);
+        if (removed_.isEmpty() && !inserted.isEmpty()) {
+            QAccessibleTextInsertEvent event(pane_, removedAt_, inserted);
+            QAccessible::updateAccessibility(&event);
+        } else if (!removed_.isEmpty() && inserted.isEmpty()) {
+            QAccessibleTextRemoveEvent event(pane_, removedAt_, removed_);
+            QAccessible::updateAccessibility(&event);
+        } else if (!removed_.isEmpty()) {
+            QAccessibleTextUpdateEvent event(pane_, removedAt_, removed_, inserted);
+            QAccessible::updateAccessibility(&event);
+        }
     }
     removedAt_ = -1;
+    removedLength_ = 0;
     removed_.clear();
+}
+
+// A large removal is told in events of at most MostToldAtOnce characters, each at the offset
+// where the removal begins, so that a reader that follows them in order ends at the right
+// offsets. Its characters are gone when a reader hears of them, so, as Qt's own text control
+// does, they are told as spaces of the right length, rather than decoded only to be sent away.
+void PaneCharacterIndex::tellRemoved() {
+    if (removedLength_ <= MostToldAtOnce) {
+        if (!removed_.isEmpty()) {
+            QAccessibleTextRemoveEvent event(pane_, removedAt_, removed_);
+            QAccessible::updateAccessibility(&event);
+        }
+        return;
+    }
+    const QString spaces(MostToldAtOnce, u' ');
+    for (int left = removedLength_; left > 0; left -= MostToldAtOnce) {
+        QAccessibleTextRemoveEvent event(pane_, removedAt_,
+                                         left >= MostToldAtOnce ? spaces : QString(left, u' '));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+// The characters [from, to) in insert events of at most MostToldAtOnce characters each, with
+// their own text: they are in the pane to be read. No event ends between the two halves of a
+// surrogate pair.
+void PaneCharacterIndex::tellInserted(int from, int to) {
+    while (from < to) {
+        int end = std::min(to, from + MostToldAtOnce);
+        toldText_.resize(0);
+        appendText(toldText_, from, end);
+        if (end < to && !toldText_.isEmpty() && toldText_.back().isHighSurrogate()) {
+            toldText_.chop(1);
+            --end;
+        }
+        QAccessibleTextInsertEvent event(pane_, from, toldText_);
+        QAccessible::updateAccessibility(&event);
+        from = end;
+    }
 }
 
 void PaneCharacterIndex::announceArrived() {
@@ -216,10 +270,10 @@ void PaneCharacterIndex::announceArrived(int upTo) {
     }
     // The same room each time: a frame's characters in fresh memory cost more in page faults
     // than in decoding.
-    arrivedText_.resize(0);
-    appendText(arrivedText_, from, upTo);
-    if (!arrivedText_.isEmpty()) {
-        QAccessibleTextInsertEvent event(pane_, from, arrivedText_);
+    toldText_.resize(0);
+    appendText(toldText_, from, upTo);
+    if (!toldText_.isEmpty()) {
+        QAccessibleTextInsertEvent event(pane_, from, toldText_);
         QAccessible::updateAccessibility(&event);
     }
 }

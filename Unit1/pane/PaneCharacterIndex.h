@@ -47,6 +47,8 @@ class PaneCharacterIndex {
 
   private:
     void announceArrived(int upTo);
+    void tellRemoved();
+    void tellInserted(int from, int to);
     void appendText(QString& text, int fromOffset, int toOffset) const;
     const Partitioning<int>& starts() const;
     int lengthOf(TextView bytes, std::size_t line) const;
@@ -58,15 +60,18 @@ class PaneCharacterIndex {
     // Where each line begins in the characters, and one past the end.
     mutable Partitioning<int> starts_;
     // The characters the change under way replaces: where they start (-1 when no assistive
-    // technology listens) and what they were.
+    // technology listens), how many they are, and what they were, unless too many for one
+    // event.
     int removedAt_ = -1;
+    int removedLength_ = 0;
     QString removed_;
     // Where the characters arriving lines have added, and no event has told yet, begin (-1:
     // none); they run to the end, as only arriving lines and insertions at the end come
     // between.
     int arrivedAt_ = -1;
-    // The characters of the last insert event for arriving lines, kept for the next.
-    QString arrivedText_;
+    // The characters of the last insert event for arriving lines or a large insertion, kept for
+    // the next.
+    QString toldText_;
 };
 
 } // namespace brenmar

@@ -1,6 +1,7 @@
 // A 100 MB reply in the output pane, then what a user does with it: keys typed at its top, with
 // and without a screen reader listening, and Ctrl+A Ctrl+C. Prints the CPU time of each key and
-// how long the window is blocked by the copy, and the memory it takes; Clear and its undo.
+// how long the window is blocked by the copy, and the memory it takes; Clear and its undo, with
+// and without a screen reader listening.
 // Run with QT_QPA_PLATFORM=offscreen where there is no display.
 
 #include "Unit1/pane/OutputPane.h"
@@ -124,5 +125,11 @@ int main(int argc, char** argv) {
                 PeakRssMiB() - before);
     std::printf("UTF-8 asked for right after Ctrl+C: %lld bytes after %.0f ms (target <= 100 ms)\n",
                 static_cast<long long>(utf8Bytes), asked);
+
+    // Last, as telling a reader of the whole text may take memory the figures above would show.
+    QAccessible::setActive(true);
+    if (QAccessible::isActive()) {
+        clearAndUndo("Clear, a screen reader listening", [&] { pane.clearUndoably(); });
+    }
     return 0;
 }

@@ -1,13 +1,14 @@
 """Figures of the real executable taken from outside it, under Xvfb with openbox, on a D-Bus
 session with the accessibility bus: a reply of MIB MiB from a loopback whois server (the
 recorded replies, repeated), then keys typed at the top of the pane, the AT-SPI text calls a
-screen reader makes, and another program's paste of the whole pane. The window's blocks are the
+screen reader makes, and another program's paste of the whole pane; or, with --clear, a click on
+Clear and its undo on the loaded pane. The window's blocks are the
 latencies of its answers to _NET_WM_PING (xprobe ping); a key's cost is the process's CPU time
 (xprobe keylat). With --reader the stand-in screen reader listens throughout. Needs root (port
 43), xprobe built from the shared tools, xclip and Debian's python3-pyatspi.
 
     /usr/bin/python3 bench/pane/outside_bench.py EXECUTABLE XPROBE LISTENER [--mib N]
-        [--reader | --no-accessibility]
+        [--reader | --no-accessibility] [--clear | --find]
 """
 
 import argparse
@@ -107,6 +108,52 @@ def find_figures(x, window, pings, now, only_long_line):
          *["Prior"] * 5)
 
 
+def clear_figures(x, window, pings, now, program_name):
+    """The window's longest block at a click on Clear, and at its undo, each until the window
+    answers within 30 ms for two seconds on end."""
+    import pyatspi
+
+    def clear_button():
+        # Asked afresh each time: a list of programs read before this one joined is kept.
+        desktop = pyatspi.Registry.getDesktop(0)
+        desktop.clearCache()
+        for i in range(desktop.childCount):
+            program = desktop.getChildAtIndex(i)
+            if program is None or program.name != program_name:
+                continue
+            found = []
+
+            def walk(node):
+                for j in range(node.childCount):
+                    child = node.getChildAtIndex(j)
+                    if child is None:
+                        continue
+                    if child.getRoleName() == "push button" and child.name == "クリア":
+                        found.append(child)
+                    walk(child)
+            walk(program)
+            return found[0] if found else None
+        return None
+    box = wait_until(clear_button, 60, 1).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+    def step(name, act):
+        start = now()
+        act()
+
+        def settled():
+            recent = pings_between(pings, now() - 2, now())
+            return now() - start > 2 and len(recent) > 20 and max(recent) < 30
+        wait_until(settled, 600, 0.5)
+        blocks = pings_between(pings, start, now())
+        print(f"{name}: longest block {max(blocks):.0f} ms, blocks over 100 ms "
+              f"{sum(v > 100 for v in blocks)}, settled after {now() - 2 - start:.2f} s")
+    x.focus(window)
+    step("Clear (a click)", lambda: x.click(box.x + box.width // 2, box.y + box.height // 2))
+    x.focus(window)
+    step("its undo (Alt+Backspace in the pane)",
+         lambda: (x.key("shift+Tab", "shift+Tab"), x.key("alt+BackSpace")))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("executable")
@@ -118,6 +165,9 @@ def main():
                         help="Qt's accessibility off, for the figures beside those with it on")
     parser.add_argument("--only-long-line", action="store_true",
                         help="with --find: only the steps in the 12 MB line")
+    parser.add_argument("--clear", action="store_true",
+                        help="instead: a click on Clear and Alt+Backspace, its undo, on the "
+                             "loaded pane")
     parser.add_argument("--find", action="store_true",
                         help="instead: find typing and F3 with a 65 000-byte line of matches on "
                              "screen and in a 12 MB line")
@@ -194,6 +244,13 @@ def main():
                   f"sent after {sent - asked:.2f} s, window settled after {loaded - asked:.2f} s, "
                   f"longest block {max(load):.0f} ms, blocks over 100 ms {sum(v > 100 for v in load)}")
 
+            if args.clear:
+                clear_figures(x, window, pings, now, os.path.basename(exe))
+                open(stop, "w").close()
+                ping.wait(30)
+                if args.reader:
+                    print("reader saw:", open(counts).read().strip())
+                return
             if args.find:
                 find_figures(x, window, pings, now, args.only_long_line)
                 open(stop, "w").close()

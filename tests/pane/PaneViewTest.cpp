@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,15 @@ struct Told {
     bool operator==(const Told&) const = default;
 };
 
+// A failure shows each event's kind, offset and length, and the text when it is short.
+void PrintTo(const Told& told, std::ostream* out) {
+    *out << (told.kind == QAccessible::TextInserted ? "inserted" : "removed") << " at " << told.at
+         << ", " << told.text.size() << " characters";
+    if (told.text.size() <= 80) {
+        *out << " \"" << told.text.toStdString() << '"';
+    }
+}
+
 std::vector<Told>* toldLog = nullptr;
 
 void Record(QAccessibleEvent* event) {
@@ -382,6 +392,54 @@ TEST(PaneOnAccessibilityBus, AssistiveTechnologyHearsArrivingLinesOnceAFrame) {
                                        {QAccessible::TextInserted, 1, "x"},
                                        {QAccessible::TextRemoved, 2, "n"},
                                        {QAccessible::TextInserted, 18, "five\n"}}));
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::setActive(false);
+    toldLog = nullptr;
+}
+
+// A change larger than one event can carry is told in several, each within what the bus
+// carries, at offsets a reader following them in order can trust: a removal at the one offset
+// where it begins, as spaces of its length (its characters are gone), an insertion at
+// successive offsets with its own characters, never parted inside a surrogate pair. A line
+// taken out is still told with its characters.
+TEST(PaneOnAccessibilityBus, AChangeTooLargeForOneEventIsToldInPiecesAtExactOffsets) {
+    auto pane = ShownPane();
+    QAccessible::setActive(true);
+    ASSERT_TRUE(QAccessible::isActive()) << "no accessibility bridge on this platform";
+    constexpr int MostAtOnce = 1 << 20;
+    // 17 lines of 60 001 characters with their LF, then a line whose U+1F600 begins one
+    // character before the first event's end.
+    std::vector<std::string> lines(17, std::string(60000, 'x'));
+    lines.push_back(std::string(MostAtOnce - 1 - 17 * 60001, 'y') + "\xF0\x9F\x98\x80tail");
+    lines.push_back("last");
+    pane->appendLines(lines);
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(pane.get())->textInterface();
+    const QString whole = text->text(0, text->characterCount());
+    ASSERT_EQ(whole.at(MostAtOnce - 1), QChar(0xD83D));
+
+    std::vector<Told> told;
+    toldLog = &told;
+    QAccessible::installUpdateHandler(Record);
+    pane->select({0, 0}, {1, 0});
+    pane->run(EditCommand::Delete);
+    EXPECT_EQ(told,
+              (std::vector<Told>{{QAccessible::TextRemoved, 0, QString(60000, u'x') + u'\n'}}));
+    pane->run(EditCommand::Undo);
+    ASSERT_EQ(text->text(0, text->characterCount()), whole);
+
+    told.clear();
+    pane->clearUndoably();
+    const int rest = static_cast<int>(whole.size()) - MostAtOnce;
+    EXPECT_EQ(told, (std::vector<Told>{{QAccessible::TextRemoved, 0, QString(MostAtOnce, u' ')},
+                                       {QAccessible::TextRemoved, 0, QString(rest, u' ')}}));
+
+    told.clear();
+    pane->run(EditCommand::Undo);
+    EXPECT_EQ(told, (std::vector<Told>{
+                        {QAccessible::TextInserted, 0, whole.left(MostAtOnce - 1)},
+                        {QAccessible::TextInserted, MostAtOnce - 1, whole.mid(MostAtOnce - 1)}}));
+    EXPECT_EQ(text->text(0, text->characterCount()), whole);
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::setActive(false);
     toldLog = nullptr;
