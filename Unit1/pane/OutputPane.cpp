@@ -262,6 +262,13 @@ void OutputPane::linksChanged() {
     viewport()->update();
 }
 
+void OutputPane::linksChanged(std::size_t first, std::size_t count) {
+    for (std::size_t line = first; line < std::min(first + count, store_.lineCount()); ++line) {
+        layout_.forgetLine(line);
+    }
+    viewport()->update();
+}
+
 std::optional<PaneLink> OutputPane::linkAt(const QPoint& point) const {
     const auto [line, y] = scroll_.lineAt(point.y());
     const PaneLayout::Line& view = layout_.line(line);
