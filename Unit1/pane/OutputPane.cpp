@@ -263,9 +263,7 @@ void OutputPane::linksChanged() {
 }
 
 void OutputPane::linksChanged(std::size_t first, std::size_t count) {
-    for (std::size_t line = first; line < std::min(first + count, store_.lineCount()); ++line) {
-        layout_.forgetLine(line);
-    }
+    layout_.findLinksAgain(first, count);
     viewport()->update();
 }
 
