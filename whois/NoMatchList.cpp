@@ -137,15 +137,26 @@ std::vector<PaneReferral> FindNoMatchList(TextView reply) {
         return recent[index % MostLinesRead];
     };
     std::vector<PaneReferral> list;
+    // Only the lines a heading's list can reach are looked up: a reply of many lines that read as
+    // entries costs no more than any other.
+    std::optional<std::size_t> lastHeading;
     std::size_t begin = 0;
     for (std::size_t line = 0; begin <= reply.size(); ++line) {
         const std::size_t lf = reply.find('\n', begin);
         const std::size_t end = lf == TextView::npos ? reply.size() : lf;
-        recent[line % MostLinesRead] = reply.substr(begin, end - begin);
-        if (std::optional<Referral> entry = NoMatchEntryAt(line, 0, lineAt)) {
+        const TextView text = reply.substr(begin, end - begin);
+        recent[line % MostLinesRead] = text;
+        std::optional<Referral> entry;
+        if (lastHeading && line - *lastHeading <= MostListedServers) {
+            entry = NoMatchEntryAt(line, 0, lineAt);
+        }
+        if (entry) {
             list.push_back({line, std::move(*entry)});
         } else if (!list.empty()) {
             return list;
+        }
+        if (Trimmed(text) == ListHeading) {
+            lastHeading = line;
         }
         if (lf == TextView::npos) {
             break;
