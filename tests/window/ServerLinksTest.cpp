@@ -107,13 +107,12 @@ TEST_P(NoMatchListLinks, OnlyTheEntriesOfAListAreLinksOverTheirHosts) {
         EXPECT_TRUE(server.followable());
     }
     EXPECT_EQ(found, row.links);
-    // Ctrl+J never goes where no link shows.
+    // Ctrl+J reads the same list (each reply here holds one at most).
+    std::vector<std::pair<std::size_t, std::string>> listed;
     for (const PaneReferral& entry : FindNoMatchList(row.reply)) {
-        EXPECT_NE(std::find(found.begin(), found.end(),
-                            std::pair<std::size_t, std::string>{entry.line, entry.referral.host}),
-                  found.end())
-            << entry.referral.host;
+        listed.emplace_back(entry.line, entry.referral.host);
     }
+    EXPECT_EQ(listed, row.links);
 }
 
 INSTANTIATE_TEST_SUITE_P(
