@@ -56,6 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         }
         begin = end + 1;
     }
+    // The list Ctrl+J reads is the first run of lines the pane shows as the list's links.
+    const brenmar::ReplyLineReader lineAt = [&lfLines](std::size_t index) {
+        return lfLines[index];
+    };
+    std::vector<brenmar::PaneReferral> firstRun;
+    for (std::size_t line = 0; line < lfLines.size(); ++line) {
+        if (auto entry = brenmar::NoMatchEntryAt(line, 0, lineAt)) {
+            firstRun.push_back({line, std::move(*entry)});
+        } else if (!firstRun.empty()) {
+            break;
+        }
+    }
+    if (brenmar::FindNoMatchList(text) != firstRun) {
+        std::abort();
+    }
     for (const brenmar::PaneReferral& entry : brenmar::FindNoMatchList(text)) {
         if (entry.line >= lfLines.size()) {
             std::abort();

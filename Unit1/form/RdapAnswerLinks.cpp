@@ -4,6 +4,7 @@
 #include "Unit1/form/ServerLinks.h"
 #include "Unit1/pane/OutputPane.h"
 #include "rdap/FollowTarget.h"
+#include "whois/NoMatchList.h"
 #include "whois/ReplyStarts.h"
 
 #include <algorithm>
@@ -44,10 +45,17 @@ const RdapAnswerLinks::Answer* RdapAnswerLinks::answerAt(std::size_t line) const
     return nullptr;
 }
 
-std::optional<PaneLink> RdapAnswerLinks::linkIn(std::size_t line, TextView bytes) const {
+std::optional<PaneLink> RdapAnswerLinks::linkIn(std::size_t line, TextView bytes,
+                                                std::size_t replyBegins) const {
     const Answer* answer = answerAt(line);
     if (answer == nullptr) {
-        return FindServerLinkInLine(bytes);
+        std::size_t firstLine = replyBegins;
+        for (const Answer& above : answers_) {
+            if (above.end && *above.end <= line) {
+                firstLine = std::max(firstLine, *above.end);
+            }
+        }
+        return FindServerLinkAt(pane_.store(), line, bytes, firstLine);
     }
     for (const AnswerLink& link : answer->links) {
         if (link.line != line || link.to > bytes.size() ||
@@ -75,8 +83,10 @@ void RdapAnswerLinks::paneChanged(const PaneChange& change) {
     if (change.cause == PaneChange::Cause::Arrived) {
         return;
     }
-    // An edit: lines after it move, links on the lines it replaced go.
+    // An edit: lines after it move, links on the lines it replaced go, and the lines below it
+    // that a "No match!!" list's entry is told by are read again.
     const std::size_t first = change.firstLine;
+    pane_.linksChanged(first + change.linesInserted, NoMatchLinesAbove);
     const std::size_t removedEnd = first + change.linesRemoved;
     const auto moved = [&](std::size_t line) {
         return line < removedEnd ? std::max(line, first)

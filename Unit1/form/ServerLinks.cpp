@@ -1,7 +1,9 @@
 #include "Unit1/form/ServerLinks.h"
 
 #include "Unit1/pane/PaneLayout.h"
+#include "whois/NoMatchList.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -28,6 +30,10 @@ std::string TargetOf(const Referral& server) {
     return server.host + ":" + std::to_string(server.port);
 }
 
+PaneLink LinkOf(const Referral& server) {
+    return PaneLink{server.hostBegin, server.hostEnd, TargetOf(server)};
+}
+
 } // namespace
 
 std::optional<PaneLink> FindServerLinkInLine(TextView line) {
@@ -35,7 +41,29 @@ std::optional<PaneLink> FindServerLinkInLine(TextView line) {
     if (!server) {
         return std::nullopt;
     }
-    return PaneLink{server->hostBegin, server->hostEnd, TargetOf(*server)};
+    return LinkOf(*server);
+}
+
+std::optional<PaneLink> FindServerLinkAt(const PaneStore& store, std::size_t line, TextView bytes,
+                                         std::size_t replyBegins) {
+    if (std::optional<PaneLink> link = FindServerLinkInLine(bytes)) {
+        return link;
+    }
+    // Only as much of a line above as the pane would show: a longer one is no line of a list,
+    // and its bytes are never gathered into one piece for it.
+    const ReplyLineReader lineAt = [&](std::size_t index) {
+        if (index == line) {
+            return bytes;
+        }
+        const std::size_t start = store.lineStart(index);
+        return store.bytesAt(start,
+                             std::min(store.lineEnd(index) - start, Referral::MostShownBytes + 1));
+    };
+    const std::optional<Referral> entry = NoMatchEntryAt(line, replyBegins, lineAt);
+    if (!entry) {
+        return std::nullopt;
+    }
+    return LinkOf(*entry);
 }
 
 Referral ServerOfLink(const PaneLink& link) {

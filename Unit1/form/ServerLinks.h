@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Unit1/pane/PaneLink.h"
+#include "panestore/PaneStore.h"
 #include "text/Text.h"
 #include "whois/Referral.h"
 
@@ -15,7 +16,12 @@ namespace brenmar {
 // A link's target names the server as a referral does: the RDAP service's base URL, or the
 // host and port with "whois://" or "rwhois://" before them as the line wrote it.
 std::optional<PaneLink> FindServerLinkInLine(TextView line);
-// The server a link found by FindServerLinkInLine names.
+// The link in line `line` of the pane's `store`, whose bytes are `bytes`: a referral, or an
+// entry of JPNIC's "No match!!" list (NoMatchEntryAt) in the reply that began at `replyBegins`,
+// told from a few lines above it.
+std::optional<PaneLink> FindServerLinkAt(const PaneStore& store, std::size_t line, TextView bytes,
+                                         std::size_t replyBegins);
+// The server a link found by FindServerLinkInLine or FindServerLinkAt names.
 Referral ServerOfLink(const PaneLink& link);
 
 } // namespace brenmar

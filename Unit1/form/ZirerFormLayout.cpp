@@ -276,7 +276,11 @@ void TZirerForm::buildLayout() {
     Info->setObjectName(QStringLiteral("Info"));
     rdapLinks_ = new RdapAnswerLinks(*Info, this);
     Info->setLinkFinder(
-        [this](std::size_t line, TextView bytes) { return rdapLinks_->linkIn(line, bytes); },
+        [this](std::size_t line, TextView bytes) {
+            const std::optional<std::size_t> reply =
+                replyMarks_ ? replyMarks_->starts().before(line + 1) : std::nullopt;
+            return rdapLinks_->linkIn(line, bytes, reply.value_or(0));
+        },
         U("このサーバーに問い合わせる"));
     Info->setText(Text(ProductName) + "\r\n");
     // The caret starts at the end, so that the pane follows the first reply as it arrives.

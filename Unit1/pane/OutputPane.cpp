@@ -262,6 +262,11 @@ void OutputPane::linksChanged() {
     viewport()->update();
 }
 
+void OutputPane::linksChanged(std::size_t first, std::size_t count) {
+    layout_.findLinksAgain(first, count);
+    viewport()->update();
+}
+
 std::optional<PaneLink> OutputPane::linkAt(const QPoint& point) const {
     const auto [line, y] = scroll_.lineAt(point.y());
     const PaneLayout::Line& view = layout_.line(line);

@@ -105,6 +105,8 @@ class OutputPane : public QAbstractScrollArea, private PaneChangeListener {
     void setLinkFinder(PaneLinkFinder finder, const QString& followText);
     // The finder's links may have changed: lines are read for them again.
     void linksChanged();
+    // ... on the `count` lines from line `first` on only.
+    void linksChanged(std::size_t first, std::size_t count);
     // The link under a point of the view, if any.
     std::optional<PaneLink> linkAt(const QPoint& viewportPoint) const;
 

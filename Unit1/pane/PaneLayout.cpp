@@ -36,13 +36,7 @@ const PaneLayout::Line& PaneLayout::line(std::size_t line) const {
     const bool utf8 = store_.shownAsUtf8(line);
     const TextView bytes = store_.line(line);
     view.shown = ShowLine(bytes, utf8, LongestShownLine);
-    if (findLink_ && bytes.size() <= LongestShownLine) {
-        view.link = findLink_(line, bytes);
-        if (view.link) {
-            view.linkFrom = view.shown.columnAt(view.link->from);
-            view.linkTo = view.shown.columnAt(view.link->to);
-        }
-    }
+    findLink(line, bytes, view);
     view.layout.setText(view.shown.text);
     view.layout.setFont(font_);
     QTextOption option;
@@ -59,6 +53,26 @@ const PaneLayout::Line& PaneLayout::line(std::size_t line) const {
     const qreal y = LayOutRows(view.layout, width, view.band);
     view.height = std::max(static_cast<int>(std::lround(y)), 1);
     return view;
+}
+
+void PaneLayout::findLink(std::size_t line, TextView bytes, Line& view) const {
+    view.link.reset();
+    if (findLink_ && bytes.size() <= LongestShownLine) {
+        view.link = findLink_(line, bytes);
+        if (view.link) {
+            view.linkFrom = view.shown.columnAt(view.link->from);
+            view.linkTo = view.shown.columnAt(view.link->to);
+        }
+    }
+}
+
+void PaneLayout::findLinksAgain(std::size_t first, std::size_t count) {
+    for (std::size_t line = first; line < std::min(first + count, lineCount()); ++line) {
+        const auto laidOut = lines_.find(line);
+        if (laidOut != lines_.end()) {
+            findLink(line, store_.line(line), *laidOut->second);
+        }
+    }
 }
 
 QString PaneLayout::shownLine(std::size_t line) const {

@@ -73,6 +73,9 @@ class PaneLayout {
     // after it when it moved them.
     void forget(const PaneChange& change);
     void forgetLine(std::size_t line);
+    // The laid-out lines among the `count` lines from `first` on are read for their links again,
+    // keeping their layouts.
+    void findLinksAgain(std::size_t first, std::size_t count);
     void forgetAll();
     // Keeps the cache to about what screens show.
     void trim();
@@ -108,6 +111,8 @@ class PaneLayout {
     static QTextLine RowUnder(const QTextLayout& layout, qreal y);
 
   private:
+    void findLink(std::size_t line, TextView bytes, Line& view) const;
+
     const PaneStore& store_;
     std::function<int()> width_;
     std::function<std::size_t()> caret_;

@@ -105,6 +105,24 @@ class ReferralEndToEnd(ProgramTestCase):
                 self.assertEqual(second.received, QUERY.encode() + b"\r\n")
                 self.assertEqual(first.connections, 1)
 
+    def test_ctrl_click_on_a_server_of_jpnics_no_match_list_asks_it(self):
+        with (LoopbackWhoisServer(b"inetnum: 43.0.0.0 - 43.63.255.255\r\n") as registry,
+              LoopbackWhoisServer(b"No match!!\r\n\r\nReference: WHOIS servers of RIRs\r\n"
+                                  b"  APNIC WHOIS(%s)\r\n" % registry.host.encode())
+              as jpnic, XSession() as x):
+            with self.running(x):
+                self.main_window(x)
+                before = x.pixels()
+                if before is None:
+                    self.skipTest("no screen capture (ImageMagick's import)")
+                self.ask(x, jpnic.host, "43.0.0.1")
+                self.assertTrue(jpnic.done.wait(20), "the JPNIC stand-in saw no exchange")
+                underline = wait_until(lambda: link_underline(before, x.pixels()), 20, 0.5)
+                self.assertIsNotNone(underline, "the listed server is no link")
+                x.click(underline[0] + 6, underline[1] - 5, "ctrl")
+                self.assertTrue(registry.done.wait(20), "Ctrl+click asked no server")
+                self.assertEqual(registry.received, b"43.0.0.1\r\n")
+
 
 if __name__ == "__main__":
     main()

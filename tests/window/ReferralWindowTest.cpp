@@ -77,6 +77,7 @@ class ReferralWindowTest : public QObject {
     void altDownInTheServerBoxStillDropsItsList();
     void ctrlClickAndTheContextMenuFollowTheLink();
     void ctrlJFollowsJpnicsNoMatchListToTheRegistryHoldingTheAddress();
+    void ctrlClickOnAServerOfTheNoMatchListAsksIt();
 
   private:
     std::unique_ptr<ExecutableFolderForTest> folder_;
@@ -304,6 +305,43 @@ void ReferralWindowTest::ctrlJFollowsJpnicsNoMatchListToTheRegistryHoldingTheAdd
     QCOMPARE(w->ServerList->currentText(), Latin1(registry.address()));
     QCOMPARE(Bytes(registry.query()), QByteArray("43.0.0.1\r\n"));
     QTRY_VERIFY_WITH_TIMEOUT(w->Info->text().find("inetnum: 43.0.0.0") != Text::npos, Patience);
+}
+
+// Each server of JPNIC's list is a link over its host; the same words above "No match!!" are none.
+void ReferralWindowTest::ctrlClickOnAServerOfTheNoMatchListAsksIt() {
+    LoopbackWhoisServer registry({ReadQuery(), Send("inetnum: 43.0.0.0 - 43.63.255.255\r\n")},
+                                 ServerEnd::Close, ServerPort::Whois);
+    SKIP_UNLESS(registry.listening(), "port 43 on loopback needs root");
+    const std::string forged = "198.51.100.7";
+    LoopbackWhoisServer jpnic({ReadQuery(), Send("  FORGED WHOIS(" + forged +
+                                                 ")\nNo match!!\n\nReference: WHOIS servers of "
+                                                 "RIRs\n  FIRST WHOIS(whois.invalid)\n"
+                                                 "  SECOND WHOIS(" +
+                                                 registry.address() + ")\n")},
+                              ServerEnd::Close, ServerPort::Whois);
+    SKIP_UNLESS(jpnic.listening(), "port 43 on loopback needs root");
+    auto w = ShownWindow();
+    AskServer(*w, Latin1(jpnic.address()), QStringLiteral("43.0.0.1"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->Sb->currentMessage(), U("Disconneted"), Patience);
+
+    QVERIFY(!ChooseFromContextMenu(*w->Info, PointOn(*w->Info, Latin1(forged)),
+                                   U("このサーバーに問い合わせる"))
+                 .contains(U("このサーバーに問い合わせる")));
+    QTest::mouseClick(w->Info->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      PointOn(*w->Info, Latin1(registry.address() + ")")));
+    QTRY_COMPARE_WITH_TIMEOUT(registry.done(), true, Patience);
+    QCOMPARE(Bytes(registry.query()), QByteArray("43.0.0.1\r\n"));
+    QCOMPARE(w->ServerList->currentText(), Latin1(registry.address()));
+    QTRY_VERIFY_WITH_TIMEOUT(PaneHolds(*w, "inetnum: 43.0.0.0"), Patience);
+
+    // An edit of "No match!!" unmakes the list: its servers are links no more.
+    QTest::mouseClick(w->Info->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      PointOn(*w->Info, QStringLiteral("No match!!")));
+    QTest::keyClick(w->Info, Qt::Key_Delete);
+    QVERIFY(PaneHolds(*w, "\no match!!"));
+    QVERIFY(!ChooseFromContextMenu(*w->Info, PointOn(*w->Info, Latin1(registry.address() + ")")),
+                                   U("このサーバーに問い合わせる"))
+                 .contains(U("このサーバーに問い合わせる")));
 }
 
 int main(int argc, char** argv) {
