@@ -108,33 +108,38 @@ def find_figures(x, window, pings, now, only_long_line):
          *["Prior"] * 5)
 
 
+def accessible_of(program_name, role, name):
+    """The first object of the running program with that role and name on the accessibility
+    bus, or None. The list of programs is read afresh: one read before the program joined is
+    kept otherwise."""
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    desktop.clearCache()
+    for i in range(desktop.childCount):
+        program = desktop.getChildAtIndex(i)
+        if program is None or program.name != program_name:
+            continue
+        found = []
+
+        def walk(node):
+            for j in range(node.childCount):
+                child = node.getChildAtIndex(j)
+                if child is None:
+                    continue
+                if child.getRoleName() == role and child.name == name:
+                    found.append(child)
+                walk(child)
+        walk(program)
+        return found[0] if found else None
+    return None
+
+
 def clear_figures(x, window, pings, now, program_name):
     """The window's longest block at a click on Clear, and at its undo, each until the window
     answers within 30 ms for two seconds on end."""
     import pyatspi
-
-    def clear_button():
-        # Asked afresh each time: a list of programs read before this one joined is kept.
-        desktop = pyatspi.Registry.getDesktop(0)
-        desktop.clearCache()
-        for i in range(desktop.childCount):
-            program = desktop.getChildAtIndex(i)
-            if program is None or program.name != program_name:
-                continue
-            found = []
-
-            def walk(node):
-                for j in range(node.childCount):
-                    child = node.getChildAtIndex(j)
-                    if child is None:
-                        continue
-                    if child.getRoleName() == "push button" and child.name == "クリア":
-                        found.append(child)
-                    walk(child)
-            walk(program)
-            return found[0] if found else None
-        return None
-    box = wait_until(clear_button, 60, 1).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    button = wait_until(lambda: accessible_of(program_name, "push button", "クリア"), 60, 1)
+    box = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
 
     def step(name, act):
         start = now()
@@ -278,26 +283,8 @@ def main():
 
             if args.reader:
                 import pyatspi
-                desktop = pyatspi.Registry.getDesktop(0)
-
-                def pane():
-                    for i in range(desktop.childCount):
-                        program = desktop.getChildAtIndex(i)
-                        if program is not None and program.name == os.path.basename(exe):
-                            found = []
-
-                            def walk(node):
-                                for j in range(node.childCount):
-                                    child = node.getChildAtIndex(j)
-                                    if child is None:
-                                        continue
-                                    if child.getRoleName() == "text" and child.name == "検索結果":
-                                        found.append(child)
-                                    walk(child)
-                            walk(program)
-                            return found[0] if found else None
-                    return None
-                text = wait_until(pane, 60, 1).queryText()
+                text = wait_until(lambda: accessible_of(os.path.basename(exe), "text", "検索結果"),
+                                  60, 1).queryText()
                 timings = {}
 
                 def timed(name, call):
