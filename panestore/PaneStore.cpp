@@ -35,8 +35,17 @@ std::size_t FindLineBreak(TextView bytes, std::size_t from) {
 }
 
 PaneStore::PaneStore() : lineFlags_(1, false) {
+    startEmptyIndex();
+}
+
+void PaneStore::startEmptyIndex() {
+    knownLineBreak_.reset();
+    lineCount_ = 1;
+    marks_.clear();
     marks_.push_back(0);
+    markLines_.clear();
     markLines_.push_back(0);
+    lineFlags_.assign(1, false);
 }
 
 std::size_t PaneStore::markOfLine(std::size_t line) const {
@@ -100,13 +109,7 @@ void PaneStore::setText(TextView text) {
     undo_.clear();
     redo_.clear();
     bytes_.clear();
-    knownLineBreak_.reset();
-    lineCount_ = 1;
-    marks_.clear();
-    marks_.push_back(0);
-    markLines_.clear();
-    markLines_.push_back(0);
-    lineFlags_.assign(1, false);
+    startEmptyIndex();
     PaneChange change = replace(0, 0, text.substr(0, text.find('\0')), nullptr, Origin::Arriving);
     change.removed = oldSize;
     change.linesRemoved = oldLines;
@@ -229,17 +232,11 @@ void PaneStore::clear() {
 std::unique_ptr<PaneStore::Contents> PaneStore::detachAll() {
     auto kept = std::make_unique<Contents>();
     kept->bytes.swap(bytes_);
-    knownLineBreak_.reset();
     std::swap(kept->lineCount, lineCount_);
     std::swap(kept->marks, marks_);
     std::swap(kept->markLines, markLines_);
     std::swap(kept->lineFlags, lineFlags_);
-    lineCount_ = 1;
-    marks_.clear();
-    marks_.push_back(0);
-    markLines_.clear();
-    markLines_.push_back(0);
-    lineFlags_.assign(1, false);
+    startEmptyIndex();
     return kept;
 }
 

@@ -150,6 +150,8 @@ class PaneStore {
     // Makes the last step of `steps` and records the step that takes it back on `inverses`.
     std::size_t applyLast(std::vector<UndoStep>& steps, std::vector<UndoStep>& inverses,
                           PaneChange::Cause cause);
+    // The index of an empty text: one line, no long line's break known.
+    void startEmptyIndex();
     // The whole text and its index leave for the returned contents; the store is empty.
     std::unique_ptr<Contents> detachAll();
     // Makes a step of a clear, recording its inverse; returns where the bytes in front end.
